@@ -1,0 +1,50 @@
+# The two commands a player or developer needs: `make run` and `make test`.
+# Each installs the Debian packages it is missing (through sudo when not
+# root), configures, builds, and then plays or tests.
+
+BUILD := build
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+	libfontconfig-dev fonts-liberation fonts-dejavu-core
+TEST_PACKAGES := $(RUN_PACKAGES) googletest libgtest-dev libbenchmark-dev python3 \
+	xvfb xdotool x11-utils openbox imagemagick
+
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+
+# Installs whichever of the listed packages are not installed yet.
+define install_missing
+	@missing=$$(for p in $(1); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing Debian packages:" $$missing; \
+	  $(SUDO) apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+endef
+
+.PHONY: run test build deps-run deps-test clean
+
+run: deps-run
+	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ./murkhollow
+
+test: deps-test
+	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+build: deps-run
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps-run:
+	$(call install_missing,$(RUN_PACKAGES))
+
+deps-test:
+	$(call install_missing,$(TEST_PACKAGES))
+
+clean:
+	rm -rf $(BUILD)

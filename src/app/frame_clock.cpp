@@ -1,0 +1,82 @@
+#include "app/frame_clock.hpp"
+
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <cerrno>
+
+namespace murk {
+
+namespace {
+
+constexpr std::int64_t NS_PER_S = 1'000'000'000;
+constexpr std::int64_t NS_PER_MS = 1'000'000;
+// The sleep ends this much before the deadline and the rest is spun: enough
+// to absorb the kernel's wake-up latency, small enough to cost next to no CPU.
+constexpr std::int64_t SPIN_NS = 150'000;
+
+std::int64_t now_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * NS_PER_S + ts.tv_nsec;
+}
+
+void sleep_until_ns(std::int64_t when) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(when / NS_PER_S);
+  ts.tv_nsec = static_cast<long>(when % NS_PER_S);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+}  // namespace
+
+FrameClock::FrameClock() : start_ns_(now_ns()), deadline_ns_(start_ns_), last_tick_ns_(start_ns_) {
+  // The default timer slack of 50 microseconds would make every wake-up late.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
+
+int FrameClock::tick(int max_fps) {
+  const std::int64_t period = NS_PER_S / max_fps;
+  deadline_ns_ += period;
+  std::int64_t now = now_ns();
+  if (now > deadline_ns_ + period) {
+    // Far behind (a stall, a slow mode switch): start the schedule afresh
+    // rather than rushing frames out to catch up.
+    deadline_ns_ = now;
+  } else {
+    // Absolute deadlines: a late frame does not push the ones after it.
+    if (deadline_ns_ - now > SPIN_NS) {
+      sleep_until_ns(deadline_ns_ - SPIN_NS);
+    }
+    while ((now = now_ns()) < deadline_ns_) {
+    }
+  }
+  intervals_ns_[next_interval_] = now - last_tick_ns_;
+  next_interval_ = (next_interval_ + 1) % static_cast<int>(intervals_ns_.size());
+  if (interval_count_ < static_cast<int>(intervals_ns_.size())) {
+    ++interval_count_;
+  }
+  last_tick_ns_ = now;
+  const std::int64_t ms = (now - start_ns_) / NS_PER_MS;
+  const auto elapsed = static_cast<int>(ms - last_ms_);
+  last_ms_ = ms;
+  return elapsed;
+}
+
+double FrameClock::fps() const {
+  std::int64_t total = 0;
+  for (int i = 0; i < interval_count_; ++i) {
+    total += intervals_ns_[i];
+  }
+  if (total <= 0) {
+    return 0.0;
+  }
+  return static_cast<double>(interval_count_) * NS_PER_S / static_cast<double>(total);
+}
+
+double wall_clock_seconds() {
+  return static_cast<double>(now_ns()) / NS_PER_S;
+}
+
+}  // namespace murk

@@ -1,0 +1,16 @@
+// Switching between the 800 by 600 window and full screen.
+#pragma once
+
+#include <SDL.h>
+
+#include <ostream>
+
+#include "app/display_state.hpp"
+
+namespace murk {
+
+// Flips the mode, fetches the new surface (the old one is gone) and
+// recomputes the metrics. Throws StartupError when the mode is refused.
+void toggle_fullscreen(SDL_Window* window, DisplayState& display, std::ostream& out);
+
+}  // namespace murk

@@ -1,0 +1,90 @@
+// Everything the shell keeps for the life of the process, and the frame.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "app/commands.hpp"
+#include "app/display_state.hpp"
+#include "audio/music.hpp"
+#include "render/hud.hpp"
+#include "render/view.hpp"
+#include "sim/bullets.hpp"
+#include "sim/enemies.hpp"
+#include "sim/player_movement.hpp"
+#include "world/game_state.hpp"
+#include "world/level.hpp"
+#include "world/lines.hpp"
+#include "world/random.hpp"
+
+namespace murk {
+
+struct Game {
+  bool running = true;
+  GameState state;
+  DisplayState display;
+  MusicPlayer music;
+  Hud hud;
+  Rng rng;
+  std::ostream* out = nullptr;
+  std::vector<Command> commands;  // reused by every frame's event drain
+};
+
+// One frame, in its fixed order. The platform gives the clock, the input, the
+// display mode and presenting: SdlPlatform in the game, a fake in the tests.
+template <typename Platform>
+void run_frame(Game& game, Platform& platform) {
+  GameState& state = game.state;
+  std::ostream& out = *game.out;
+  const StartMusic start_music = [&](int level) {
+    play_music(level, game.music, platform.wall_clock());
+  };
+
+  // 1. Frame clock. dt is deliberately not clamped: a stall moves everything
+  //    by its whole length.
+  const double dt = platform.tick() / 1000.0;
+  // 2. Frame rate.
+  write_line(out, "FPS: " + format_fixed(platform.fps(), 1));
+  // 3. Keyboard snapshot, taken before the drain and not changed by it.
+  const HeldKeys keys = platform.held_keys();
+  // 4. Event drain.
+  platform.drain_events(game.commands);
+  for (const Command command : game.commands) {
+    switch (command) {
+      case Command::Quit:
+        game.running = false;
+        break;
+      case Command::Fire:
+        fire_bullet(state);
+        break;
+      case Command::ToggleFullscreen:
+        platform.toggle_fullscreen(game.display, out);
+        break;
+    }
+  }
+  // 5. Walking and turning, then the exit test and any level advance.
+  move_player(state, keys, dt, out, start_music);
+  // 6. Shots.
+  update_bullets(state, dt);
+  // 7. Monsters.
+  update_enemies(state, dt);
+  // 8. Death test; the frame still finishes and is shown.
+  if (state.player.health <= 0) {
+    game.running = false;
+  }
+  // 9. Spawn timer, on the wall clock.
+  const double current_time = platform.wall_clock();
+  run_spawn_timer(state, current_time, game.rng);
+  // 10. The exit, once the kill quota is met.
+  if (state.killed_monsters >= KILL_QUOTA && !state.exit_pos) {
+    spawn_exit(state, game.rng);
+  }
+  // 11. Walls, shot indicators, monsters and exit.
+  draw_3d(state, game.display);
+  // 12. HUD and level tint.
+  draw_ui(state, game.music.status, current_time, game.hud, game.display);
+  // 13. Present; only the clock paces the loop.
+  platform.present();
+}
+
+}  // namespace murk

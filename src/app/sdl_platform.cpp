@@ -1,0 +1,100 @@
+#include "app/sdl_platform.hpp"
+
+#include <SDL_mixer.h>
+
+#include <string>
+
+#include "app/font.hpp"
+#include "app/fullscreen.hpp"
+#include "app/startup_error.hpp"
+
+namespace murk {
+
+namespace {
+
+constexpr int MAX_FPS = 60;
+
+bool is_held(const Uint8* state, SDL_Keycode key) {
+  // By key symbol: the key that types this letter in the current layout,
+  // wherever it sits on the keyboard.
+  return state[SDL_GetScancodeFromKey(key)] != 0;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(DisplayState& display) {
+  // A subsystem that failed here shows up as a failure of a later step.
+  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
+  TTF_Init();
+
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 4096) != 0) {
+    throw StartupError(std::string("cannot open the audio output: ") + Mix_GetError());
+  }
+  audio_open_ = true;
+
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOWED_WIDTH,
+                             WINDOWED_HEIGHT, 0);
+  if (window_ == nullptr) {
+    throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
+  }
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (screen == nullptr) {
+    throw StartupError(std::string("cannot get the window's surface: ") + SDL_GetError());
+  }
+  set_display(display, screen, WINDOWED_WIDTH, WINDOWED_HEIGHT);
+  display.is_fullscreen = false;
+
+  clock_.emplace();
+  font_ = load_hud_font();
+}
+
+SdlPlatform::~SdlPlatform() {
+  if (font_ != nullptr) {
+    TTF_CloseFont(font_);
+  }
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+  }
+  if (audio_open_) {
+    Mix_CloseAudio();
+  }
+  Mix_Quit();
+  TTF_Quit();
+  SDL_Quit();
+}
+
+int SdlPlatform::tick() {
+  return clock_->tick(MAX_FPS);
+}
+
+HeldKeys SdlPlatform::held_keys() const {
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  return {is_held(state, SDLK_w), is_held(state, SDLK_s), is_held(state, SDLK_a),
+          is_held(state, SDLK_d)};
+}
+
+void SdlPlatform::drain_events(std::vector<Command>& commands) {
+  commands.clear();
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (event.type == SDL_QUIT) {
+      commands.push_back(Command::Quit);
+    } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+      if (event.key.keysym.sym == SDLK_SPACE) {
+        commands.push_back(Command::Fire);
+      } else if (event.key.keysym.sym == SDLK_f) {
+        commands.push_back(Command::ToggleFullscreen);
+      }
+    }
+  }
+}
+
+void SdlPlatform::toggle_fullscreen(DisplayState& display, std::ostream& out) {
+  murk::toggle_fullscreen(window_, display, out);
+}
+
+void SdlPlatform::present() {
+  SDL_UpdateWindowSurface(window_);
+}
+
+}  // namespace murk

@@ -1,0 +1,44 @@
+// The real platform under the frame loop: SDL's window, events, keyboard,
+// audio output and the frame clock. Made at start-up, torn down at exit.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "app/commands.hpp"
+#include "app/display_state.hpp"
+#include "app/frame_clock.hpp"
+#include "sim/player_movement.hpp"
+
+namespace murk {
+
+class SdlPlatform {
+ public:
+  // Start-up steps 1 to 5; throws StartupError naming what failed.
+  explicit SdlPlatform(DisplayState& display);
+  ~SdlPlatform();
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  TTF_Font* font() const { return font_; }
+
+  int tick();
+  double fps() const { return clock_->fps(); }
+  double wall_clock() const { return wall_clock_seconds(); }
+  HeldKeys held_keys() const;
+  void drain_events(std::vector<Command>& commands);
+  void toggle_fullscreen(DisplayState& display, std::ostream& out);
+  void present();
+
+ private:
+  bool audio_open_ = false;
+  SDL_Window* window_ = nullptr;
+  std::optional<FrameClock> clock_;
+  TTF_Font* font_ = nullptr;
+};
+
+}  // namespace murk

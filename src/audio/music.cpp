@@ -1,0 +1,73 @@
+#include "audio/music.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "audio/track_choice.hpp"
+#include "world/lines.hpp"
+
+namespace murk {
+
+bool may_read(const std::filesystem::path& path) {
+  return faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+}
+
+namespace {
+
+void fail(MusicPlayer& player, std::string message, double now) {
+  write_line(*player.out, message);
+  player.status.music_load_error = std::move(message);
+  player.status.music_error_time = now;
+  player.status.music_file.reset();
+}
+
+}  // namespace
+
+void stop_music(MusicPlayer& player) {
+  Mix_HaltMusic();
+  if (player.stream != nullptr) {
+    Mix_FreeMusic(player.stream);
+    player.stream = nullptr;
+  }
+}
+
+void play_music(int level, MusicPlayer& player, double now) {
+  player.status.music_load_error.reset();
+  stop_music(player);
+
+  const auto name = choose_track(level, list_tracks(player.folder));
+  if (!name) {
+    fail(player, "No .mp3 or .wav files found in Murkhollow folder", now);
+    return;
+  }
+  player.status.music_file = *name;
+  const std::filesystem::path path = player.folder / *name;
+
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    fail(player, "Music file '" + *name + "' not found", now);
+    return;
+  }
+  if (!player.is_readable(path)) {
+    fail(player, "Cannot read '" + *name + "': Permission denied", now);
+    return;
+  }
+
+  player.stream = Mix_LoadMUS(path.c_str());
+  if (player.stream == nullptr) {
+    fail(player, "Error loading '" + *name + "': " + Mix_GetError(), now);
+    return;
+  }
+  Mix_VolumeMusic(MUSIC_VOLUME);
+  if (Mix_PlayMusic(player.stream, -1) != 0) {
+    const std::string reason = Mix_GetError();
+    stop_music(player);
+    fail(player, "Error loading '" + *name + "': " + reason, now);
+    return;
+  }
+  write_line(*player.out, "Playing music: " + path.string());
+}
+
+}  // namespace murk

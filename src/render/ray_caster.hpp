@@ -1,0 +1,32 @@
+// The ray cast and the wall columns of the 3D view.
+#pragma once
+
+#include <array>
+
+#include "app/display_state.hpp"
+#include "world/game_state.hpp"
+
+namespace murk {
+
+inline constexpr double PI = 3.14159265358979323846;
+inline constexpr double FOV = PI / 3;
+inline constexpr int NUM_RAYS = 60;
+inline constexpr double DELTA_ANGLE = FOV / NUM_RAYS;
+inline constexpr int MAX_DEPTH = 800;
+inline constexpr double PROJECTION = 21000.0;
+inline constexpr double DISTANCE_GUARD = 0.0001;
+
+struct RayHit {
+  int depth;  // whole units to the first wall sample; MAX_DEPTH when none
+  double angle;
+};
+
+using RayHits = std::array<RayHit, NUM_RAYS>;
+
+// Marches each ray one unit at a time from the player's position.
+RayHits ray_casting(const GameState& state);
+
+// Clears the screen and draws one flat grey column per ray.
+void draw_walls(const GameState& state, DisplayState& display);
+
+}  // namespace murk

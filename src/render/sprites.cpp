@@ -1,0 +1,91 @@
+#include "render/sprites.hpp"
+
+#include <cmath>
+
+#include "render/canvas.hpp"
+#include "render/ray_caster.hpp"
+#include "world/map.hpp"
+
+namespace murk {
+
+namespace {
+
+// Brings the bearing difference into -pi..pi one whole turn at a time. The
+// heading is never wrapped, so this runs once per accumulated turn. Returns
+// false when the value is too large for a turn to change it, which would
+// otherwise loop for ever.
+bool reduce_by_turns(double& delta) {
+  while (delta < -PI) {
+    const double next = delta + 2 * PI;
+    if (next == delta) {
+      return false;
+    }
+    delta = next;
+  }
+  while (delta > PI) {
+    const double next = delta - 2 * PI;
+    if (next == delta) {
+      return false;
+    }
+    delta = next;
+  }
+  return delta == delta;  // NaN is never in view
+}
+
+bool is_in_sight(const Player& player, double dx, double dy, double distance) {
+  const int steps = static_cast<int>(std::floor(distance / SIGHT_STEP));
+  for (int i = 1; i < steps; ++i) {
+    if (is_wall(player.x + dx * i / steps, player.y + dy * i / steps)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void draw_bullet_indicators(const GameState& state, DisplayState& display) {
+  const double cx = display.WIDTH / 2;
+  const double cy = display.HALF_HEIGHT;
+  for (const Bullet& shot : state.player.bullets) {
+    draw_thick_line(display.screen, cx, cy, cx + std::cos(shot.angle) * INDICATOR_LENGTH,
+                    cy + std::sin(shot.angle) * INDICATOR_LENGTH, INDICATOR_WIDTH, RED);
+  }
+}
+
+void draw_sprite(const GameState& state, DisplayState& display, double x, double y, Color color) {
+  const Player& player = state.player;
+  const double dx = x - player.x;
+  const double dy = y - player.y;
+  const double distance = std::hypot(dx, dy);
+  // The negated form also turns away NaN before the step count is taken.
+  if (!(distance < MAX_DEPTH)) {
+    return;
+  }
+  double delta = std::atan2(dy, dx) - player.angle;
+  if (!reduce_by_turns(delta)) {
+    return;
+  }
+  if (!(-FOV / 2 < delta && delta < FOV / 2)) {
+    return;
+  }
+  if (!is_in_sight(player, dx, dy, distance)) {
+    return;
+  }
+  // The straight distance, without the walls' fish-eye correction, and the
+  // left edge (not the centre) at the projected direction.
+  const double h = PROJECTION / (distance + DISTANCE_GUARD);
+  const double left = (delta + FOV / 2) / FOV * display.WIDTH;
+  fill_rect(display.screen, left, display.HALF_HEIGHT - std::floor(h / 2), display.SCALE, h, color);
+}
+
+void draw_sprites(const GameState& state, DisplayState& display) {
+  for (const Enemy& enemy : state.enemies) {
+    draw_sprite(state, display, enemy.x, enemy.y, GREEN);
+  }
+  if (state.exit_pos) {
+    draw_sprite(state, display, state.exit_pos->x, state.exit_pos->y, BLUE);
+  }
+}
+
+}  // namespace murk

@@ -1,0 +1,23 @@
+// Shot indicators, monsters and the exit, drawn over the wall columns.
+#pragma once
+
+#include "app/display_state.hpp"
+#include "render/colors.hpp"
+#include "world/game_state.hpp"
+
+namespace murk {
+
+inline constexpr double INDICATOR_LENGTH = 15.0;
+inline constexpr double INDICATOR_WIDTH = 3.0;
+inline constexpr double SIGHT_STEP = 10.0;
+
+// One short red line from the screen centre per shot, along its world heading.
+void draw_bullet_indicators(const GameState& state, DisplayState& display);
+
+// Draws a flat column for an object in range, in view and in sight.
+void draw_sprite(const GameState& state, DisplayState& display, double x, double y, Color color);
+
+// Every monster in list order, then the exit.
+void draw_sprites(const GameState& state, DisplayState& display);
+
+}  // namespace murk

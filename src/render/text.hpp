@@ -1,0 +1,31 @@
+// Text drawn through SDL_ttf, rendered again only when it changes.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+#include <string>
+
+#include "render/colors.hpp"
+
+namespace murk {
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// One place on the HUD: it keeps the last text it rendered.
+struct TextSlot {
+  std::string text;
+  Color color{};
+  SurfacePtr surface;
+};
+
+// Draws antialiased text on a transparent background with its top-left corner
+// at (x, y), reusing the slot's rendering when text and colour are unchanged.
+void draw_text(SDL_Surface* target, TTF_Font* font, TextSlot& slot, const std::string& text,
+               Color color, int x, int y);
+
+}  // namespace murk

@@ -1,0 +1,12 @@
+// The frame's whole 3D view.
+#pragma once
+
+#include "app/display_state.hpp"
+#include "world/game_state.hpp"
+
+namespace murk {
+
+// Walls first, then shot indicators, then monsters and the exit over them.
+void draw_3d(const GameState& state, DisplayState& display);
+
+}  // namespace murk

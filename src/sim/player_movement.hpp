@@ -1,0 +1,31 @@
+// Walking and turning, driven by the held keys.
+#pragma once
+
+#include <ostream>
+
+#include "world/game_state.hpp"
+#include "world/level.hpp"
+#include "world/map.hpp"
+
+namespace murk {
+
+// The movement keys as held in this frame's keyboard snapshot.
+struct HeldKeys {
+  bool w = false;
+  bool s = false;
+  bool a = false;
+  bool d = false;
+};
+
+inline constexpr double WALK_SPEED = 150.0;  // units per second
+inline constexpr double TURN_RATE = 2.0;     // radians per second
+inline constexpr double PROBE_OFFSET = TILE / 4.0;
+
+// True when none of the four probe points around the position is a wall.
+bool is_free_for_player(double x, double y);
+
+// Walks, turns, and ends with the exit test, which may advance the level.
+void move_player(GameState& state, const HeldKeys& keys, double dt, std::ostream& out,
+                 const StartMusic& start_music);
+
+}  // namespace murk

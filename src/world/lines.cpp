@@ -1,0 +1,22 @@
+#include "world/lines.hpp"
+
+#include <cstdio>
+
+namespace murk {
+
+void write_line(std::ostream& out, std::string_view line) {
+  std::string whole(line);
+  whole += '\n';
+  out.write(whole.data(), static_cast<std::streamsize>(whole.size()));
+  out.flush();
+}
+
+std::string format_fixed(double value, int decimals) {
+  const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+  text.resize(static_cast<std::size_t>(size));
+  return text;
+}
+
+}  // namespace murk
