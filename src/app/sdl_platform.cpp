@@ -23,6 +23,10 @@ bool is_held(const Uint8* state, SDL_Keycode key) {
 }  // namespace
 
 SdlPlatform::SdlPlatform(DisplayState& display) {
+  // Without a display SDL would fall back to its invisible offscreen driver
+  // and the game would run unseen; name the real ones. A driver chosen
+  // through SDL's own environment variable still wins over this default.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
   // A subsystem that failed here shows up as a failure of a later step.
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
   TTF_Init();
