@@ -4,14 +4,12 @@
 
 #include <limits>
 
+#include "support/states.hpp"
+
 namespace murk {
 namespace {
 
-GameState with_enemies(std::initializer_list<Enemy> enemies) {
-  GameState state;
-  state.enemies = enemies;
-  return state;
-}
+using test::with_enemies;
 
 TEST(FireBullet, StartsAtThePlayerWithItsHeading) {
   GameState state;

@@ -4,16 +4,13 @@
 
 #include <cmath>
 
+#include "support/states.hpp"
 #include "world/map.hpp"
 
 namespace murk {
 namespace {
 
-GameState with_enemies(std::initializer_list<Enemy> enemies) {
-  GameState state;
-  state.enemies = enemies;
-  return state;
-}
+using test::with_enemies;
 
 TEST(UpdateEnemies, StepsStraightTowardThePlayer) {
   GameState state;  // the first monster at (672, 352), about 466 units away

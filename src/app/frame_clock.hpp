@@ -21,7 +21,8 @@ class FrameClock {
 
  private:
   std::int64_t start_ns_;
-  std::int64_t deadline_ns_;
+  std::int64_t schedule_start_ns_;
+  std::int64_t scheduled_frames_ = 0;
   std::int64_t last_tick_ns_;
   std::int64_t last_ms_ = 0;
   std::array<std::int64_t, 10> intervals_ns_{};
