@@ -8,7 +8,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	libfontconfig-dev fonts-liberation fonts-dejavu-core
 TEST_PACKAGES := $(RUN_PACKAGES) googletest libgtest-dev libbenchmark-dev python3 \
-	xvfb xdotool x11-utils openbox imagemagick
+	xvfb xdotool x11-utils openbox imagemagick desktop-file-utils appstream
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
