@@ -20,8 +20,10 @@ string(REPLACE "%" "%%" exec "${exec}")
 file(READ "${CMAKE_CURRENT_LIST_DIR}/murkhollow.desktop.in" entry)
 string(REPLACE "@MURK_EXEC@" "${exec}" entry "${entry}")
 
-set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/murkhollow.desktop")
+set(installed "${CMAKE_INSTALL_PREFIX}/share/applications/murkhollow.desktop")
+set(target "$ENV{DESTDIR}${installed}")
 message(STATUS "Installing: ${target}")
 file(WRITE "${target}" "${entry}")
 file(CHMOD "${target}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${target}")
+# Like CMake's own entries, the manifest's leaves DESTDIR out.
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${installed}")

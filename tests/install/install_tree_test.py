@@ -10,7 +10,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-from installing import INSTALLED_FILES, desktop_entry, exec_argv, files_under, install
+from installing import MANIFEST, INSTALLED_FILES, desktop_entry, exec_argv, files_under, install
 
 METAINFO = "share/metainfo/io.github.murkhollow.Murkhollow.metainfo.xml"
 
@@ -65,10 +65,10 @@ def main(cmake, build, version):
               "the newest release in the metadata is not %s" % version)
 
         # Uninstalling a source install removes what the manifest lists.
-        with open(os.path.join(build, "install_manifest.txt")) as f:
+        with open(os.path.join(build, MANIFEST)) as f:
             manifest = {os.path.relpath(line.strip(), prefix) for line in f if line.strip()}
         check(failures, manifest == INSTALLED_FILES,
-              "install_manifest.txt lists %s" % sorted(manifest))
+              "%s lists %s" % (MANIFEST, sorted(manifest)))
 
     for failure in failures:
         print("FAILED:", failure)

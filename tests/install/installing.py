@@ -15,10 +15,17 @@ INSTALLED_FILES = {
 }
 
 
+# Naming the component, which holds all our install rules, makes an install
+# record its files in install_manifest_Unspecified.txt: install_manifest.txt
+# stays the list of the developer's own last install, which uninstalls it.
+COMPONENT = "Unspecified"
+MANIFEST = "install_manifest_%s.txt" % COMPONENT
+
+
 def install(cmake, build, prefix):
     """`cmake --install` of the already-built tree into prefix."""
-    subprocess.run([cmake, "--install", build, "--prefix", prefix], check=True,
-                   stdout=subprocess.DEVNULL)
+    subprocess.run([cmake, "--install", build, "--prefix", prefix, "--component", COMPONENT],
+                   check=True, stdout=subprocess.DEVNULL)
 
 
 def files_under(root):

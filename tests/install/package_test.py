@@ -9,7 +9,7 @@ import subprocess
 import sys
 import tempfile
 
-from installing import INSTALLED_FILES, desktop_entry, exec_argv
+from installing import COMPONENT, INSTALLED_FILES, MANIFEST, desktop_entry, exec_argv
 
 
 def check(failures, ok, what):
@@ -22,7 +22,10 @@ def main(cpack, build, version):
     arch = subprocess.run(["dpkg", "--print-architecture"], check=True, stdout=subprocess.PIPE,
                           text=True).stdout.strip()
     with tempfile.TemporaryDirectory(prefix="murk-package-") as out:
-        subprocess.run([cpack, "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out],
+        # The install that CPack runs, too, leaves install_manifest.txt alone
+        # when it names the component.
+        subprocess.run([cpack, "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out,
+                        "-D", "CPACK_INSTALL_CMAKE_PROJECTS=%s;murkhollow;%s;/" % (build, COMPONENT)],
                        check=True, stdout=subprocess.DEVNULL)
         debs = [n for n in os.listdir(out) if n.endswith(".deb")]
         expected_name = "murkhollow_%s_%s.deb" % (version, arch)
@@ -30,6 +33,12 @@ def main(cpack, build, version):
             print("FAILED: packages made: %r, expected [%r]" % (debs, expected_name))
             return 1
         deb = os.path.join(out, expected_name)
+
+        # The files as they land on the player's machine, not in the staging folder.
+        with open(os.path.join(build, MANIFEST)) as f:
+            manifest = {line.strip() for line in f if line.strip()}
+        check(failures, manifest == {"/usr/" + p for p in INSTALLED_FILES},
+              "%s after packaging lists %s" % (MANIFEST, sorted(manifest)))
 
         listing = subprocess.run(["dpkg-deb", "-c", deb], check=True, stdout=subprocess.PIPE,
                                  text=True).stdout.splitlines()
