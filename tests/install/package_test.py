@@ -24,8 +24,9 @@ def main(cpack, build, version):
     with tempfile.TemporaryDirectory(prefix="murk-package-") as out:
         # The install that CPack runs, too, leaves install_manifest.txt alone
         # when it names the component.
+        projects = "%s;murkhollow;%s;/" % (build, COMPONENT)
         subprocess.run([cpack, "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out,
-                        "-D", "CPACK_INSTALL_CMAKE_PROJECTS=%s;murkhollow;%s;/" % (build, COMPONENT)],
+                        "-D", "CPACK_INSTALL_CMAKE_PROJECTS=" + projects],
                        check=True, stdout=subprocess.DEVNULL)
         debs = [n for n in os.listdir(out) if n.endswith(".deb")]
         expected_name = "murkhollow_%s_%s.deb" % (version, arch)
@@ -59,7 +60,8 @@ def main(cpack, build, version):
 
         for name, value in (("Package", "murkhollow"), ("Version", version),
                             ("Architecture", arch), ("Section", "games")):
-            check(failures, field(name) == value, "%s: %r, expected %r" % (name, field(name), value))
+            check(failures, field(name) == value,
+                  "%s: %r, expected %r" % (name, field(name), value))
         check(failures, "<" in field("Maintainer") and "@" in field("Maintainer"),
               "Maintainer: %r" % field("Maintainer"))
         check(failures, len(field("Description").splitlines()) > 1,
