@@ -8,7 +8,10 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	libfontconfig-dev fonts-liberation fonts-dejavu-core
 TEST_PACKAGES := $(RUN_PACKAGES) googletest libgtest-dev libbenchmark-dev python3 \
-	xvfb xdotool x11-utils openbox imagemagick
+	xvfb xdotool x11-utils openbox imagemagick desktop-file-utils appstream dpkg-dev file
+# dpkg-shlibdeps (in dpkg-dev) and file find the package's library dependencies.
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+PACKAGE_BUILD := build-package
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
@@ -24,7 +27,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: run test build deps-run deps-test clean
+.PHONY: run test build package deps-run deps-test deps-package clean
 
 run: deps-run
 	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=OFF
@@ -40,11 +43,23 @@ build: deps-run
 	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A Release build of the game alone, packaged as murkhollow_<version>_<arch>.deb
+# in this folder.
+package: deps-package
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DMURK_BUILD_TESTS=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -rf $(PACKAGE_BUILD)/packages
+	cpack --config $(PACKAGE_BUILD)/CPackConfig.cmake -B $(PACKAGE_BUILD)/packages
+	mv $(PACKAGE_BUILD)/packages/*.deb .
+
 deps-run:
 	$(call install_missing,$(RUN_PACKAGES))
 
 deps-test:
 	$(call install_missing,$(TEST_PACKAGES))
 
+deps-package:
+	$(call install_missing,$(PACKAGE_PACKAGES))
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)

@@ -1,0 +1,80 @@
+"""`cmake --install` puts down a complete game that the desktop's menu and
+software centres accept, and records every file it wrote for uninstalling.
+
+Usage: install_tree_test.py CMAKE BUILD_DIR VERSION
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
+
+from installing import MANIFEST, INSTALLED_FILES, desktop_entry, exec_argv, files_under, install
+
+METAINFO = "share/metainfo/io.github.murkhollow.Murkhollow.metainfo.xml"
+
+
+def check(failures, ok, what):
+    if not ok:
+        failures.append(what)
+
+
+def main(cmake, build, version):
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="murk-install-") as prefix:
+        install(cmake, build, prefix)
+
+        installed = files_under(prefix)
+        check(failures, installed == INSTALLED_FILES,
+              "installed files: missing %s, unexpected %s"
+              % (sorted(INSTALLED_FILES - installed), sorted(installed - INSTALLED_FILES)))
+        check(failures, os.access(os.path.join(prefix, "games/murkhollow"), os.X_OK),
+              "games/murkhollow is not executable")
+
+        # What the menu and the software centres run on what is installed.
+        desktop = os.path.join(prefix, "share/applications/murkhollow.desktop")
+        for argv in (["desktop-file-validate", desktop],
+                     ["appstreamcli", "validate", "--no-net", "--strict",
+                      os.path.join(prefix, METAINFO)],
+                     # The tree check also finds the desktop entry the metadata names.
+                     ["appstreamcli", "validate-tree", "--no-net", "--strict", prefix]):
+            run = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 text=True)
+            check(failures, run.returncode == 0,
+                  "%s failed (%d):\n%s" % (argv[0:2], run.returncode, run.stdout))
+
+        entry = desktop_entry(desktop)
+        categories = entry.get("Categories", "").split(";")
+        check(failures, "Game" in categories
+              and ("ActionGame" in categories or "Shooter" in categories),
+              "not among the menu's action games: Categories=%s" % entry.get("Categories"))
+        check(failures, exec_argv(entry) == [os.path.join(prefix, "games/murkhollow")],
+              "Exec does not start the installed game: %r" % entry.get("Exec"))
+        check(failures, entry.get("Icon") == "murkhollow",
+              "Icon=%r does not name the installed icon" % entry.get("Icon"))
+
+        icon = ElementTree.parse(os.path.join(
+            prefix, "share/icons/hicolor/scalable/apps/murkhollow.svg")).getroot()
+        check(failures, icon.tag == "{http://www.w3.org/2000/svg}svg",
+              "the icon's root element is %s, not an SVG" % icon.tag)
+
+        releases = ElementTree.parse(os.path.join(prefix, METAINFO)).getroot().findall(
+            "releases/release")
+        check(failures, releases and releases[0].get("version") == version,
+              "the newest release in the metadata is not %s" % version)
+
+        # Uninstalling a source install removes what the manifest lists.
+        with open(os.path.join(build, MANIFEST)) as f:
+            manifest = {os.path.relpath(line.strip(), prefix) for line in f if line.strip()}
+        check(failures, manifest == INSTALLED_FILES,
+              "%s lists %s" % (MANIFEST, sorted(manifest)))
+
+    for failure in failures:
+        print("FAILED:", failure)
+    print("install tree: %d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))

@@ -1,0 +1,92 @@
+"""The Debian package built from the tree installs the game into /usr, with
+the libraries and fonts it needs as dependencies.
+
+Usage: package_test.py CPACK BUILD_DIR VERSION
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+from installing import COMPONENT, INSTALLED_FILES, MANIFEST, desktop_entry, exec_argv
+
+
+def check(failures, ok, what):
+    if not ok:
+        failures.append(what)
+
+
+def main(cpack, build, version):
+    failures = []
+    arch = subprocess.run(["dpkg", "--print-architecture"], check=True, stdout=subprocess.PIPE,
+                          text=True).stdout.strip()
+    with tempfile.TemporaryDirectory(prefix="murk-package-") as out:
+        # The install that CPack runs, too, leaves install_manifest.txt alone
+        # when it names the component.
+        projects = "%s;murkhollow;%s;/" % (build, COMPONENT)
+        subprocess.run([cpack, "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out,
+                        "-D", "CPACK_INSTALL_CMAKE_PROJECTS=" + projects],
+                       check=True, stdout=subprocess.DEVNULL)
+        debs = [n for n in os.listdir(out) if n.endswith(".deb")]
+        expected_name = "murkhollow_%s_%s.deb" % (version, arch)
+        if debs != [expected_name]:
+            print("FAILED: packages made: %r, expected [%r]" % (debs, expected_name))
+            return 1
+        deb = os.path.join(out, expected_name)
+
+        # The files as they land on the player's machine, not in the staging folder.
+        with open(os.path.join(build, MANIFEST)) as f:
+            manifest = {line.strip() for line in f if line.strip()}
+        check(failures, manifest == {"/usr/" + p for p in INSTALLED_FILES},
+              "%s after packaging lists %s" % (MANIFEST, sorted(manifest)))
+
+        listing = subprocess.run(["dpkg-deb", "-c", deb], check=True, stdout=subprocess.PIPE,
+                                 text=True).stdout.splitlines()
+        # Columns: mode, owner, size, date, time, path.
+        entries = {line.split(None, 5)[5]: line.split()[0] for line in listing}
+        files = {p[len("./usr/"):] for p, mode in entries.items() if not mode.startswith("d")}
+        check(failures, files == INSTALLED_FILES,
+              "packaged files: missing %s, unexpected %s"
+              % (sorted(INSTALLED_FILES - files), sorted(files - INSTALLED_FILES)))
+        check(failures, all(p.startswith("./usr/") or p == "./" for p in entries),
+              "paths outside /usr: %s" % sorted(p for p in entries if not p.startswith("./usr/")))
+        check(failures, entries.get("./usr/games/murkhollow") == "-rwxr-xr-x",
+              "/usr/games/murkhollow has mode %r" % entries.get("./usr/games/murkhollow"))
+
+        def field(name):
+            return subprocess.run(["dpkg-deb", "-f", deb, name], check=True,
+                                  stdout=subprocess.PIPE, text=True).stdout.strip()
+
+        for name, value in (("Package", "murkhollow"), ("Version", version),
+                            ("Architecture", arch), ("Section", "games")):
+            check(failures, field(name) == value,
+                  "%s: %r, expected %r" % (name, field(name), value))
+        check(failures, "<" in field("Maintainer") and "@" in field("Maintainer"),
+              "Maintainer: %r" % field("Maintainer"))
+        check(failures, len(field("Description").splitlines()) > 1,
+              "Description has no long text: %r" % field("Description"))
+        depends = [d.strip() for d in field("Depends").split(",")]
+        # The libraries come from dpkg-shlibdeps, the fonts from the package's own list.
+        for wanted in ("libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-mixer-2.0-0",
+                       "libfontconfig1"):
+            check(failures, any(d.split()[0] == wanted for d in depends),
+                  "Depends lacks %s: %s" % (wanted, field("Depends")))
+        check(failures, "fonts-liberation | fonts-dejavu-core" in depends,
+              "Depends lacks the fonts: %s" % field("Depends"))
+
+        # The menu entry inside names the executable where the package puts it.
+        unpacked = os.path.join(out, "unpacked")
+        subprocess.run(["dpkg-deb", "-x", deb, unpacked], check=True)
+        entry = desktop_entry(os.path.join(unpacked, "usr/share/applications/murkhollow.desktop"))
+        check(failures, exec_argv(entry) == ["/usr/games/murkhollow"],
+              "Exec=%r in the package" % entry.get("Exec"))
+
+    for failure in failures:
+        print("FAILED:", failure)
+    print("package: %d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))
