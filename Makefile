@@ -40,7 +40,7 @@ test: deps-test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 build: deps-run
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A Release build of the game alone, packaged as murkhollow_<version>_<arch>.deb
