@@ -157,7 +157,8 @@ void plain_march(benchmark::State& bench) {
   }
 }
 
-// Keeps every run's time per iteration for the closing table.
+// Keeps every run's processor time per iteration for the closing table: on a
+// machine shared with other work it is steadier than the time on the wall.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> ns;
@@ -165,7 +166,7 @@ class TableReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        ns[run.benchmark_name()] = run.GetAdjustedRealTime() *
+        ns[run.benchmark_name()] = run.GetAdjustedCPUTime() *
                                    benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                                    benchmark::GetTimeUnitMultiplier(run.time_unit);
       }

@@ -112,9 +112,9 @@ RayHits ray_casting(const GameState& state) {
   return hits;
 }
 
-void draw_walls(const GameState& state, DisplayState& display) {
-  SDL_FillRect(display.screen, nullptr, SDL_MapRGB(display.screen->format, 0, 0, 0));
+void draw_walls(const GameState& state, DisplayState& display, Tint tint) {
   const RayHits hits = ray_casting(state);
+  std::array<Column, NUM_RAYS> columns{};
   for (int r = 0; r < NUM_RAYS; ++r) {
     // The perpendicular distance, so that a flat wall does not bow outward.
     const double corrected = hits[r].depth * std::cos(state.player.angle - hits[r].angle);
@@ -122,9 +122,11 @@ void draw_walls(const GameState& state, DisplayState& display) {
     // Rays that met nothing still give a thin grey bar unless the correction
     // is exactly 1, which leaves only the middle column black.
     const Color color = corrected < MAX_DEPTH ? GRAY : BLACK;
-    fill_rect(display.screen, r * display.SCALE, display.HALF_HEIGHT - std::floor(height / 2),
-              display.SCALE, height, color);
+    columns[r] = {static_cast<double>(r * display.SCALE), static_cast<double>(display.SCALE),
+                  display.HALF_HEIGHT - std::floor(height / 2), height, tint.apply(color)};
   }
+  // The clear and the columns in one pass over the screen.
+  draw_columns(display.screen, columns, tint.apply(BLACK));
 }
 
 }  // namespace murk

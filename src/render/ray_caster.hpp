@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/display_state.hpp"
+#include "render/tint.hpp"
 #include "world/game_state.hpp"
 
 namespace murk {
@@ -31,7 +32,8 @@ int cast_ray(double x, double y, double cos_a, double sin_a);
 // The sixty rays of the view fanned around the player's heading.
 RayHits ray_casting(const GameState& state);
 
-// Clears the screen and draws one flat grey column per ray.
-void draw_walls(const GameState& state, DisplayState& display);
+// Clears the screen and draws one flat grey column per ray, in the tint's
+// colours.
+void draw_walls(const GameState& state, DisplayState& display, Tint tint = {});
 
 }  // namespace murk
