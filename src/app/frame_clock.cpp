@@ -31,23 +31,29 @@ void sleep_until_ns(std::int64_t when) {
 
 }  // namespace
 
-FrameClock::FrameClock()
-    : start_ns_(now_ns()), schedule_start_ns_(start_ns_), last_tick_ns_(start_ns_) {
+FrameClock::FrameClock() : start_ns_(now_ns()), origin_ns_(start_ns_), last_tick_ns_(start_ns_) {
   // The default timer slack of 50 microseconds would make every wake-up late.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 int FrameClock::tick(int max_fps) {
-  // Deadlines count whole frames from the start of the schedule, so the
-  // period's fraction of a nanosecond is never lost.
-  ++scheduled_frames_;
-  std::int64_t deadline = schedule_start_ns_ + scheduled_frames_ * NS_PER_S / max_fps;
+  const auto deadline_at = [&](std::int64_t frames) {
+    return origin_ns_ + (frames * NS_PER_S + max_fps - 1) / max_fps;
+  };
+  if (max_fps != origin_fps_) {
+    // A new cap counts on from where the old one stood.
+    origin_ns_ = origin_fps_ == 0 ? origin_ns_ : deadline_at(frames_since_origin_);
+    frames_since_origin_ = 0;
+    origin_fps_ = max_fps;
+  }
+  const std::int64_t period = NS_PER_S / max_fps;
+  const std::int64_t deadline = deadline_at(++frames_since_origin_);
   std::int64_t now = now_ns();
-  if (now > deadline + NS_PER_S / max_fps) {
+  if (now > deadline + period) {
     // Far behind (a stall, a slow mode switch): start the schedule afresh
     // rather than rushing frames out to catch up.
-    schedule_start_ns_ = now;
-    scheduled_frames_ = 0;
+    origin_ns_ = now;
+    frames_since_origin_ = 0;
   } else {
     // Absolute deadlines: a late frame does not push the ones after it.
     if (deadline - now > SPIN_NS) {

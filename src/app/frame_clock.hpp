@@ -21,8 +21,12 @@ class FrameClock {
 
  private:
   std::int64_t start_ns_;
-  std::int64_t schedule_start_ns_;
-  std::int64_t scheduled_frames_ = 0;
+  // Deadlines are counted in whole frames from an origin and rounded up, so
+  // that a period of 1/60 s, not a whole number of nanoseconds, never
+  // drifts ahead of the cap.
+  std::int64_t origin_ns_;
+  std::int64_t frames_since_origin_ = 0;
+  int origin_fps_ = 0;
   std::int64_t last_tick_ns_;
   std::int64_t last_ms_ = 0;
   std::array<std::int64_t, 10> intervals_ns_{};

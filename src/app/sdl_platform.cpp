@@ -27,6 +27,13 @@ SdlPlatform::SdlPlatform(DisplayState& display) {
   // and the game would run unseen; name the real ones. A driver chosen
   // through SDL's own environment variable still wins over this default.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
+  // The frame is drawn in software. Left to itself SDL hands the window
+  // surface to X through an OpenGL texture, which without a GPU means Mesa's
+  // software rasteriser: measured under Xvfb that costs seven times the
+  // processor time of the whole game at 800 by 600 and drops a 3840 by 2160
+  // screen to 11 frames per second. Handing the pixels straight to the X
+  // server (through shared memory where it has it) holds 60.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A subsystem that failed here shows up as a failure of a later step.
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
   TTF_Init();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace murk {
 
@@ -41,7 +42,21 @@ void fill_span(SDL_Surface* surface, Span cols, Span rows, Uint32 pixel) {
     return;
   }
   SDL_Rect rect{cols.first, rows.first, cols.end - cols.first, rows.end - rows.first};
-  SDL_FillRect(surface, &rect, pixel);
+  if (surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) {
+    SDL_FillRect(surface, &rect, pixel);
+    return;
+  }
+  // Plain stores: SDL's fill streams past the cache, which suits a whole
+  // screen but makes the small rectangles of sprites and lines crawl.
+  SDL_Rect clipped{};
+  if (!SDL_IntersectRect(&rect, &surface->clip_rect, &clipped)) {
+    return;
+  }
+  for (int row = clipped.y; row < clipped.y + clipped.h; ++row) {
+    Uint32* line = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                             static_cast<std::ptrdiff_t>(row) * surface->pitch);
+    std::fill(line + clipped.x, line + clipped.x + clipped.w, pixel);
+  }
 }
 
 }  // namespace
@@ -91,13 +106,24 @@ void draw_thick_line(SDL_Surface* surface, double x0, double y0, double x1, doub
   }
 }
 
+namespace {
+
+bool has_8bit_channels(const SDL_PixelFormat* format) {
+  return format->BytesPerPixel == 4 && format->Rmask == 0xffu << format->Rshift &&
+         format->Gmask == 0xffu << format->Gshift && format->Bmask == 0xffu << format->Bshift;
+}
+
+Uint32* pixel_row(SDL_Surface* surface, int row) {
+  return reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                   static_cast<std::ptrdiff_t>(row) * surface->pitch);
+}
+
+}  // namespace
+
 void blend_over(SDL_Surface* surface, Color color, std::uint8_t alpha) {
   const SDL_PixelFormat* format = surface->format;
-  const bool eight_bit_channels =
-      format->BytesPerPixel == 4 && format->Rmask == 0xffu << format->Rshift &&
-      format->Gmask == 0xffu << format->Gshift && format->Bmask == 0xffu << format->Bshift;
-  if (!eight_bit_channels) {
-    // Rare formats take SDL's own blitter.
+  if (!has_8bit_channels(format)) {
+    // Rare formats take SDL's own blitter, which keeps to the clip too.
     SDL_Surface* layer =
         SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGBA8888);
     if (layer == nullptr) {
@@ -109,30 +135,131 @@ void blend_over(SDL_Surface* surface, Color color, std::uint8_t alpha) {
     SDL_FreeSurface(layer);
     return;
   }
-  // One table per channel: out = (source * alpha + dest * (255 - alpha)) / 255,
-  // rounded to nearest, the exact form of ordinary alpha blending.
+  // One table per channel, so that a pixel costs three look-ups.
   std::array<std::array<Uint32, 256>, 3> table{};
   const std::array<std::uint8_t, 3> source{color.r, color.g, color.b};
   const std::array<Uint32, 3> shift{format->Rshift, format->Gshift, format->Bshift};
   for (int c = 0; c < 3; ++c) {
     for (int v = 0; v < 256; ++v) {
-      const int mixed = (source[c] * alpha + v * (255 - alpha) + 127) / 255;
-      table[c][v] = static_cast<Uint32>(mixed) << shift[c];
+      table[c][v] = Uint32{blend_channel(static_cast<std::uint8_t>(v), source[c], alpha)}
+                    << shift[c];
     }
   }
   const Uint32 keep = ~(format->Rmask | format->Gmask | format->Bmask);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
     return;
   }
-  auto* base = static_cast<std::uint8_t*>(surface->pixels);
-  for (int row = 0; row < surface->h; ++row) {
-    auto* line =
-        reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(row) * surface->pitch);
-    for (int col = 0; col < surface->w; ++col) {
+  const auto blend = [&](Uint32 p) {
+    return (p & keep) | table[0][(p >> shift[0]) & 0xff] | table[1][(p >> shift[1]) & 0xff] |
+           table[2][(p >> shift[2]) & 0xff];
+  };
+  const SDL_Rect& clip = surface->clip_rect;
+  for (int row = clip.y; clip.w > 0 && row < clip.y + clip.h; ++row) {
+    Uint32* line = pixel_row(surface, row);
+    // Pictures come in runs of one colour: the last pixel's answer is kept.
+    Uint32 last_in = line[clip.x];
+    Uint32 last_out = blend(last_in);
+    for (int col = clip.x; col < clip.x + clip.w; ++col) {
       const Uint32 p = line[col];
-      line[col] = (p & keep) | table[0][(p >> shift[0]) & 0xff] | table[1][(p >> shift[1]) & 0xff] |
-                  table[2][(p >> shift[2]) & 0xff];
+      if (p != last_in) {
+        last_in = p;
+        last_out = blend(p);
+      }
+      line[col] = last_out;
     }
+  }
+  if (SDL_MUSTLOCK(surface)) {
+    SDL_UnlockSurface(surface);
+  }
+}
+
+void draw_columns(SDL_Surface* surface, std::span<const Column> columns, Color background) {
+  const SDL_Rect& clip = surface->clip_rect;
+  if (clip.w <= 0 || clip.h <= 0) {
+    return;
+  }
+  const Uint32 ground = map_color(surface, background);
+  if (surface->format->BytesPerPixel != 4) {
+    SDL_FillRect(surface, nullptr, ground);
+    for (const Column& c : columns) {
+      fill_rect(surface, c.x, c.y, c.w, c.h, c.color);
+    }
+    return;
+  }
+  // The row spans and pixel values of the columns, and the runs of a row
+  // between any two column edges: within a run the same columns cover every
+  // pixel, listed in drawing order.
+  struct Paint {
+    Span cols;
+    Span rows;
+    Uint32 pixel;
+  };
+  std::vector<Paint> paints;
+  paints.reserve(columns.size());
+  std::vector<int> edges{clip.x, clip.x + clip.w};
+  for (const Column& c : columns) {
+    const Span cols = pixel_span(c.x, c.x + c.w, surface->w);
+    paints.push_back({cols, pixel_span(c.y, c.y + c.h, surface->h), map_color(surface, c.color)});
+    for (const int edge : {cols.first, cols.end}) {
+      if (cols.end > cols.first && edge > clip.x && edge < clip.x + clip.w) {
+        edges.push_back(edge);
+      }
+    }
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  struct Run {
+    int first;
+    int end;
+    std::size_t covers_begin;
+    std::size_t covers_end;
+  };
+  std::vector<Run> runs;
+  std::vector<std::size_t> covers;
+  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+    Run run{edges[e], edges[e + 1], covers.size(), covers.size()};
+    for (std::size_t i = 0; i < paints.size(); ++i) {
+      if (paints[i].cols.first <= run.first && run.first < paints[i].cols.end) {
+        covers.push_back(i);
+      }
+    }
+    run.covers_end = covers.size();
+    runs.push_back(run);
+  }
+  // A row differs from the one above only where some column starts or ends;
+  // every other row is a copy.
+  std::vector<bool> changes(static_cast<std::size_t>(clip.h), false);
+  changes[0] = true;
+  for (const Paint& p : paints) {
+    for (const int edge : {p.rows.first, p.rows.end}) {
+      if (p.rows.end > p.rows.first && edge > clip.y && edge < clip.y + clip.h) {
+        changes[static_cast<std::size_t>(edge - clip.y)] = true;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    return;
+  }
+  const Uint32* previous = nullptr;
+  for (int row = clip.y; row < clip.y + clip.h; ++row) {
+    Uint32* line = pixel_row(surface, row);
+    if (!changes[static_cast<std::size_t>(row - clip.y)]) {
+      std::memcpy(line + clip.x, previous + clip.x, static_cast<std::size_t>(clip.w) * 4);
+    } else {
+      for (const Run& run : runs) {
+        // The last column drawn here whose rows hold this one.
+        Uint32 pixel = ground;
+        for (std::size_t k = run.covers_end; k > run.covers_begin; --k) {
+          const Paint& p = paints[covers[k - 1]];
+          if (row >= p.rows.first && row < p.rows.end) {
+            pixel = p.pixel;
+            break;
+          }
+        }
+        std::fill(line + run.first, line + run.end, pixel);
+      }
+    }
+    previous = line;
   }
   if (SDL_MUSTLOCK(surface)) {
     SDL_UnlockSurface(surface);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <span>
 
 #include "render/colors.hpp"
 
@@ -22,8 +23,34 @@ void draw_outline(SDL_Surface* surface, int x, int y, int w, int h, int thicknes
 void draw_thick_line(SDL_Surface* surface, double x0, double y0, double x1, double y1, double width,
                      Color color);
 
-// Blends a single colour at the given alpha over the whole surface, as an
-// alpha-blended layer of that colour would.
+// One channel of ordinary alpha blending, rounded to nearest.
+constexpr std::uint8_t blend_channel(std::uint8_t base, std::uint8_t over, std::uint8_t alpha) {
+  return static_cast<std::uint8_t>((over * alpha + base * (255 - alpha) + 127) / 255);
+}
+
+// The colour a pixel of `base` becomes under a layer of `over` at `alpha`.
+constexpr Color blend_color(Color base, Color over, std::uint8_t alpha) {
+  return {blend_channel(base.r, over.r, alpha), blend_channel(base.g, over.g, alpha),
+          blend_channel(base.b, over.b, alpha)};
+}
+
+// Blends a single colour at the given alpha over the surface's clip
+// rectangle (the whole surface unless one is set), as an alpha-blended layer
+// of that colour would: on surfaces of 8-bit channels exactly as
+// blend_color does.
 void blend_over(SDL_Surface* surface, Color color, std::uint8_t alpha);
+
+// A full-height band whose pixels between y and y + h take the colour.
+struct Column {
+  double x;
+  double w;
+  double y;
+  double h;
+  Color color;
+};
+
+// The same picture as filling the clip rectangle with the background and
+// then each column in turn with fill_rect, with every pixel written once.
+void draw_columns(SDL_Surface* surface, std::span<const Column> columns, Color background);
 
 }  // namespace murk

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/display_state.hpp"
+#include "render/tint.hpp"
 #include "world/game_state.hpp"
 
 namespace murk {
@@ -23,10 +24,16 @@ struct RayHit {
 
 using RayHits = std::array<RayHit, NUM_RAYS>;
 
-// Marches each ray one unit at a time from the player's position.
+// The first whole distance d from 0 to MAX_DEPTH - 1 whose sample point
+// (x + cos_a * d, y + sin_a * d) is a wall, or MAX_DEPTH when none is: the
+// one-unit march's answer, found by testing a few samples per grid cell.
+int cast_ray(double x, double y, double cos_a, double sin_a);
+
+// The sixty rays of the view fanned around the player's heading.
 RayHits ray_casting(const GameState& state);
 
-// Clears the screen and draws one flat grey column per ray.
-void draw_walls(const GameState& state, DisplayState& display);
+// Clears the screen and draws one flat grey column per ray, in the tint's
+// colours.
+void draw_walls(const GameState& state, DisplayState& display, Tint tint = {});
 
 }  // namespace murk

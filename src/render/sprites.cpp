@@ -44,12 +44,13 @@ bool is_in_sight(const Player& player, double dx, double dy, double distance) {
 
 }  // namespace
 
-void draw_bullet_indicators(const GameState& state, DisplayState& display) {
+void draw_bullet_indicators(const GameState& state, DisplayState& display, Tint tint) {
+  const Color color = tint.apply(RED);
   const double cx = display.WIDTH / 2;
   const double cy = display.HALF_HEIGHT;
   for (const Bullet& shot : state.player.bullets) {
     draw_thick_line(display.screen, cx, cy, cx + std::cos(shot.angle) * INDICATOR_LENGTH,
-                    cy + std::sin(shot.angle) * INDICATOR_LENGTH, INDICATOR_WIDTH, RED);
+                    cy + std::sin(shot.angle) * INDICATOR_LENGTH, INDICATOR_WIDTH, color);
   }
 }
 
@@ -79,12 +80,12 @@ void draw_sprite(const GameState& state, DisplayState& display, double x, double
   fill_rect(display.screen, left, display.HALF_HEIGHT - std::floor(h / 2), display.SCALE, h, color);
 }
 
-void draw_sprites(const GameState& state, DisplayState& display) {
+void draw_sprites(const GameState& state, DisplayState& display, Tint tint) {
   for (const Enemy& enemy : state.enemies) {
-    draw_sprite(state, display, enemy.x, enemy.y, GREEN);
+    draw_sprite(state, display, enemy.x, enemy.y, tint.apply(GREEN));
   }
   if (state.exit_pos) {
-    draw_sprite(state, display, state.exit_pos->x, state.exit_pos->y, BLUE);
+    draw_sprite(state, display, state.exit_pos->x, state.exit_pos->y, tint.apply(BLUE));
   }
 }
 

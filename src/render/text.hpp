@@ -23,6 +23,13 @@ struct TextSlot {
   SurfacePtr surface;
 };
 
+// Renders the text into the slot unless the slot already holds it.
+void render_text(TTF_Font* font, TextSlot& slot, const std::string& text, Color color);
+
+// Blends the slot's rendering onto the target with its top-left corner at
+// (x, y); nothing when the text could not be rendered.
+void blit_text(SDL_Surface* target, const TextSlot& slot, int x, int y);
+
 // Draws antialiased text on a transparent background with its top-left corner
 // at (x, y), reusing the slot's rendering when text and colour are unchanged.
 void draw_text(SDL_Surface* target, TTF_Font* font, TextSlot& slot, const std::string& text,

@@ -1,0 +1,24 @@
+// The red wash of the later levels, folded into the colours of the fills.
+#pragma once
+
+#include "render/canvas.hpp"
+#include "render/colors.hpp"
+#include "world/game_state.hpp"
+
+namespace murk {
+
+// An opaque fill in the washed colour leaves exactly the pixel that a plain
+// fill followed by the wash would, so a tinted view is drawn in washed
+// colours and the wash need not pass over the whole screen afterwards.
+struct Tint {
+  bool on = false;
+  Color apply(Color color) const {
+    return on ? blend_color(color, RED_TINT, RED_TINT_ALPHA) : color;
+  }
+};
+
+inline bool is_tinted(const GameState& state) {
+  return state.level >= 2;
+}
+
+}  // namespace murk
