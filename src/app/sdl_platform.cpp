@@ -23,6 +23,11 @@ bool is_held(const Uint8* state, SDL_Keycode key) {
 }  // namespace
 
 SdlPlatform::SdlPlatform(DisplayState& display) {
+  // With no display to reach, SDL would fall back to its offscreen driver and
+  // the game would run where nobody sees it. Asking only for the drivers that
+  // show a window turns that into a failure to open the window. A driver
+  // named in SDL_VIDEODRIVER still wins over this default.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   // A subsystem that failed here shows up as a failure of a later step.
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
   TTF_Init();
