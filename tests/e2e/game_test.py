@@ -36,6 +36,17 @@ def first_picture(game, width=800, height=600):
         what="the walls of the start view at %dx%d" % (width, height))
 
 
+def wait_for_window(game, x, y, width, height):
+    """Waits until the game's X window has this place and size (None: any place)."""
+    def fits(geometry):
+        return geometry is not None and all(
+            want is None or got == want for got, want in zip(geometry, (x, y, width, height)))
+    try:
+        wait_until(lambda: fits(game.geometry()), 10.0, "a window at %r" % ((x, y, width, height),))
+    except AssertionError as error:
+        raise AssertionError("%s; it is at %r" % (error, game.geometry())) from None
+
+
 def assert_exits_cleanly(game):
     status = game.stop(signal.SIGTERM)
     assert status == 0, "exit status %r after SIGTERM" % status
@@ -47,7 +58,7 @@ def assert_exits_cleanly(game):
 def test_first_picture(binary):
     with Session() as session:
         game = Game(session, binary)
-        assert game.geometry()[2:] == (800, 600), "window geometry %r" % (game.geometry(),)
+        wait_for_window(game, None, None, 800, 600)
         columns = wall_columns(*START, 800, 600)
         # Ray 30 looks straight ahead and meets the pillar at column 8 after
         # 288 units: a column 72.9 pixels high, left 390, top 264, width 13.
@@ -217,7 +228,7 @@ def test_full_screen(binary):
     with Session(screen="1280x720x24", window_manager=True) as session:
         game = Game(session, binary)
         first_picture(game)
-        assert game.geometry()[2:] == (800, 600), game.geometry()
+        wait_for_window(game, None, None, 800, 600)
 
         # Held F: the X server repeats the key, yet the mode switches once.
         game.key_down("f")
@@ -225,16 +236,14 @@ def test_full_screen(binary):
         assert line == "Screen mode: Fullscreen, Resolution: 1280x720", line
         game.frames(20)
         game.key_up("f")
-        wait_until(lambda: game.geometry() == (0, 0, 1280, 720), 10.0,
-                   "the window covering the 1280x720 screen (now %r)" % (game.geometry(),))
+        wait_for_window(game, 0, 0, 1280, 720)  # covering the screen
         # 1280 / 60 leaves 21-pixel columns and a black strip of 20 on the right.
         first_picture(game, 1280, 720)
 
         game.press("f")
         line = game.wait_for(lambda l: l.startswith("Screen mode: "))
         assert line == "Screen mode: Windowed, Resolution: 800x600", line
-        wait_until(lambda: game.geometry()[2:] == (800, 600), 10.0,
-                   "an 800x600 window again (now %r)" % (game.geometry(),))
+        wait_for_window(game, None, None, 800, 600)
         first_picture(game)
         game.frames(10)
         switches = [l for l in game.lines if l.startswith("Screen mode: ")]

@@ -7,7 +7,9 @@ it dies with the test even when the test itself is killed outright.
 """
 
 import array
+import fcntl
 import os
+import random
 import re
 import shutil
 import signal
@@ -16,6 +18,9 @@ import tempfile
 import threading
 import time
 
+# Display numbers well above those that Xvfb -displayfd hands out from 0 up.
+DISPLAYS = range(300, 1000)
+
 
 class Session:
     """A private Xvfb on a free display, optionally with a window manager."""
@@ -23,31 +28,66 @@ class Session:
     def __init__(self, screen="1024x768x24", window_manager=False):
         self._procs = []
         self._dirs = []
-        read_end, write_end = os.pipe()
-        # -displayfd lets the server pick a free display and tell us which.
-        # Auto-repeat starts after 100 ms, so that a short hold already makes
-        # the server repeat the key.
-        self.xvfb = self.spawn(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
-             "-ardelay", "100", "-arinterval", "20"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number:
+        self._claim = None
+        self.xvfb = None
+        try:
+            self._start_server(screen)
+            if window_manager:
+                self._start_window_manager()
+        except BaseException:
             self.close()
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
-        if window_manager:
-            self._start_window_manager()
+            raise
+
+    def _start_server(self, screen):
+        # Display numbers are picked here rather than by Xvfb itself (with
+        # -displayfd alone): two servers starting at once can both take over
+        # the stale lock of one that was killed. A flock claims the number
+        # among concurrent tests; Xvfb's own lock guards against the rest.
+        claims = os.path.join(tempfile.gettempdir(), "murk-e2e-displays")
+        os.makedirs(claims, exist_ok=True)
+        first = random.randrange(len(DISPLAYS))
+        for i in range(len(DISPLAYS)):
+            number = DISPLAYS[(first + i) % len(DISPLAYS)]
+            claim = open(os.path.join(claims, str(number)), "w")
+            try:
+                fcntl.flock(claim, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except BlockingIOError:
+                claim.close()
+                continue
+            read_end, write_end = os.pipe()
+            # -displayfd tells when the server is ready. Without -noreset it
+            # resets whenever its last client leaves, and refuses whoever
+            # connects meanwhile. Auto-repeat starts after 100 ms, so that a
+            # short hold already repeats the key.
+            xvfb = self.spawn(
+                ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", screen,
+                 "-nolisten", "tcp", "-noreset", "-ardelay", "100", "-arinterval", "20"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            with os.fdopen(read_end) as f:
+                ready = f.readline().strip()
+            if ready == str(number):
+                self.xvfb, self._claim, self.display = xvfb, claim, ":%d" % number
+                return
+            xvfb.wait()  # the number is in use by a server outside our claims
+            claim.close()
+        raise RuntimeError("Xvfb did not start on any display")
 
     def _start_window_manager(self):
-        self.spawn(["openbox", "--sm-disable"], env=self.env(),
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # A window manager announces itself on the root window once it manages.
-        wait_until(lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                 check=False),
-                   10.0, "openbox did not come up")
+        # Openbox runs its --startup command once it is ready to manage
+        # windows; a window mapped before then may wait for it a long time.
+        ready = os.path.join(self.folder(), "ready")
+        log = tempfile.TemporaryFile()
+        wm = self.spawn(["openbox", "--sm-disable", "--startup", "touch " + ready],
+                        env=self.env(), stdout=log, stderr=log)
+        try:
+            wait_until(lambda: os.path.exists(ready) or wm.poll() is not None, 20.0,
+                       "openbox coming up")
+            assert wm.poll() is None, "openbox ended"
+        except AssertionError as error:
+            log.seek(0)
+            raise AssertionError("%s (status %r, output %r)"
+                                 % (error, wm.poll(), log.read().decode())) from None
 
     def spawn(self, argv, **kwargs):
         proc = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", "--"] + list(argv),
@@ -77,11 +117,20 @@ class Session:
     def close(self):
         for proc in reversed(self._procs):
             if proc.poll() is None:
+                # Xvfb is asked first, so that it removes its lock and socket.
+                if proc is self.xvfb:
+                    proc.terminate()
+                    try:
+                        proc.wait(timeout=5)
+                    except subprocess.TimeoutExpired:
+                        pass
                 try:
                     os.killpg(proc.pid, signal.SIGKILL)
                 except ProcessLookupError:
                     pass
             proc.wait()
+        if self._claim:
+            self._claim.close()
         for path in self._dirs:
             shutil.rmtree(path, ignore_errors=True)
 
@@ -177,12 +226,26 @@ class Game:
 
     def window(self):
         if self._window is None:
-            found = self.session.x("xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                   str(self.proc.pid), timeout=20.0).split()
-            assert found, "no window of the game's process"
-            self._window = found[0]
-            self.session.x("xdotool", "windowfocus", "--sync", self._window)
+            self._window = wait_until(self._find_and_focus, 20.0,
+                                      "a visible, focused window of the game's process")
         return self._window
+
+    def _find_and_focus(self):
+        # Both steps race with the window manager, which maps, reparents and
+        # focuses the window meanwhile, and refuse a window not yet viewable:
+        # a failure means "not yet".
+        try:
+            found = self.session.x("xdotool", "search", "--onlyvisible", "--pid",
+                                   str(self.proc.pid), check=False).split()
+            if found and subprocess.run(["xdotool", "windowfocus", "--sync", found[0]],
+                                        env=self.session.env(), capture_output=True,
+                                        timeout=5.0).returncode == 0:
+                return found[0]
+        except subprocess.TimeoutExpired:
+            pass
+        assert self.proc.poll() is None, "the game ended (status %r); errors %r" % (
+            self.proc.returncode, self.errors)
+        return None
 
     def key_down(self, key):
         self.window()
@@ -198,31 +261,42 @@ class Game:
         self.session.x("xdotool", "key", "--delay", "10", *keys)
 
     def geometry(self):
-        """(x, y, width, height) of the game's X window on the screen."""
-        info = self.session.x("xwininfo", "-id", self.window())
-        field = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
-        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
-                field("Width"), field("Height"))
+        """(x, y, width, height) of the game's X window on the screen, or None
+        while the window manager is busy with it."""
+        info = self.session.x("xwininfo", "-id", self.window(), check=False)
+        fields = [re.search(name + r":\s+(-?\d+)", info) for name in
+                  ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        return tuple(int(f.group(1)) for f in fields) if all(fields) else None
 
     def screenshot(self):
-        done = subprocess.run(["import", "-window", self.window(), "-depth", "8", "ppm:-"],
-                              env=self.session.env(), capture_output=True, timeout=20.0)
+        try:
+            # Seldom, with the window in the middle of a change, import hangs.
+            done = subprocess.run(["import", "-window", self.window(), "-depth", "8", "ppm:-"],
+                                  env=self.session.env(), capture_output=True, timeout=5.0)
+        except subprocess.TimeoutExpired:
+            raise ScreenshotError("import hung") from None
         if done.returncode != 0:
-            raise AssertionError("import failed: %s" % done.stderr.decode().strip())
+            raise ScreenshotError("import failed: %s" % done.stderr.decode().strip())
         return Picture.from_ppm(done.stdout)
 
     def wait_for_picture(self, predicate, timeout=20.0, what="the expected picture"):
-        """The first screenshot that satisfies the predicate."""
+        """The first screenshot that satisfies the predicate. A window in the
+        middle of a change may refuse a screenshot; the next one is tried."""
         deadline = time.monotonic() + timeout
+        failure = None
         while True:
-            picture = self.screenshot()
-            if predicate(picture):
-                return picture
+            try:
+                picture = self.screenshot()
+                if predicate(picture):
+                    return picture
+            except ScreenshotError as error:
+                failure = error
             if self.proc.poll() is not None:
                 raise AssertionError("the game ended (status %r) before %s"
                                      % (self.proc.returncode, what))
             if time.monotonic() > deadline:
-                raise AssertionError("no screenshot showed %s within %.0f s" % (what, timeout))
+                raise AssertionError("no screenshot showed %s within %.0f s%s"
+                                     % (what, timeout, " (%s)" % failure if failure else ""))
 
     # The end.
 
@@ -235,6 +309,10 @@ class Game:
         with self._changed:
             self._changed.wait_for(lambda: self._ended, 5.0)
         return status
+
+
+class ScreenshotError(AssertionError):
+    pass
 
 
 def rgb(r, g, b):
