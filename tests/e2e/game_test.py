@@ -102,7 +102,7 @@ def test_walking(binary):
             assert y == 224.0, "walking east changed y: %r" % positions
             # Each step is 150 units/s times dt, and dt is whole milliseconds.
             ms = (x - x0) / 0.15
-            assert abs(ms - round(ms)) * 0.15 <= 0.0101 and 1 <= round(ms) <= 250, \
+            assert abs(ms - round(ms)) * 0.15 <= 0.0101 and 0 <= round(ms) <= 250, \
                 "step %.2f -> %.2f is not 150 x k/1000 for a whole k" % (x0, x)
             x0 = x
         steps = [round((b[0] - a[0]) / 0.15) for a, b in zip([START[:2]] + positions, positions)]
@@ -157,13 +157,17 @@ def test_pillar_stops_walk(binary):
                                  max(0.1, deadline - time.monotonic()))
             if line.startswith("Player pos: "):
                 seen_step, blocked = True, 0
+                y = parse_positions([line])[0][1]
+                assert y >= 208.0, "walked into the pillar: %r" % line
             elif seen_step:
                 blocked += 1
         game.key_up("w")
         positions = parse_positions(game.lines[mark:])
         assert len(positions) >= 3, "the player hardly walked: %r" % positions
         ys = [y for _, y in positions]
-        assert all(b < a for a, b in zip(ys, ys[1:])), "not walking north: %r" % positions
+        # A frame right after a late one can be 0 ms long: a step of 0.
+        assert all(b <= a for a, b in zip(ys, ys[1:])) and ys[-1] < ys[0], \
+            "not walking north: %r" % positions
         heading = math.atan2(positions[-1][1] - positions[0][1], positions[-1][0] - positions[0][0])
         assert abs(heading + math.pi / 2) < 0.5, "heading %.2f is not north" % heading
         # The probe 16 units ahead must stay out of the pillar, whose south
@@ -265,6 +269,7 @@ def test_death(binary):
             except AssertionError:
                 if game.proc.poll() is None:
                     raise
+        assert game.proc.poll() is not None, "still alive after 100 s of standing still"
         status = game.wait_exit(10.0)
         seconds = time.monotonic() - start
         assert status == 0, "exit status %r at death" % status
