@@ -1,0 +1,413 @@
+"""End-to-end tests: the built game under a real X server, driven by real key
+events, watched through its standard output, screenshots of its window and
+the sound it writes through SDL's disk audio driver.
+
+    game_test.py <path to murkhollow> <test name>
+
+Each test is one ctest test, so that ctest can run them side by side.
+"""
+
+import array
+import math
+import os
+import re
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+from harness import Game, Session, program_folder, wait_until
+from view import (GRAY, RED, START, TEXT_ROWS, YELLOW, glyphs, hud_faults, last_glyph,
+                  line_shows, run_of, wall_columns, wall_mismatches)
+
+TRACKS = ("creepy_music.mp3", "static_sound.mp3")
+NO_TRACKS = "No .mp3 or .wav files found in Murkhollow folder"
+POSITION = re.compile(r"Player pos: (-?\d+\.\d\d), (-?\d+\.\d\d)$")
+# One second of the mixer's output: 44,100 frames of two 16-bit samples.
+SECOND_OF_SOUND = 44100 * 2 * 2
+
+
+def first_picture(game, width=800, height=600):
+    """The first screenshot that shows the start view's walls exactly."""
+    columns = wall_columns(*START, width, height)
+    return game.wait_for_picture(
+        lambda p: (p.width, p.height) == (width, height) and not wall_mismatches(p, columns),
+        what="the walls of the start view at %dx%d" % (width, height))
+
+
+def wait_for_window(game, x, y, width, height):
+    """Waits until the game's X window has this place and size (None: any place)."""
+    def fits(geometry):
+        return geometry is not None and all(
+            want is None or got == want for got, want in zip(geometry, (x, y, width, height)))
+    try:
+        wait_until(lambda: fits(game.geometry()), 10.0, "a window at %r" % ((x, y, width, height),))
+    except AssertionError as error:
+        raise AssertionError("%s; it is at %r" % (error, game.geometry())) from None
+
+
+def assert_exits_cleanly(game):
+    status = game.stop(signal.SIGTERM)
+    assert status == 0, "exit status %r after SIGTERM" % status
+    # SDL's disk audio driver announces itself; nothing else may be said.
+    errors = [e for e in game.errors if not e.startswith("CRITICAL: ")]
+    assert errors == [], "unexpected standard error: %r" % errors
+
+
+def test_first_picture(binary):
+    with Session() as session:
+        game = Game(session, binary)
+        wait_for_window(game, None, None, 800, 600)
+        columns = wall_columns(*START, 800, 600)
+        # Ray 30 looks straight ahead and meets the pillar at column 8 after
+        # 288 units: a column 72.9 pixels high, left 390, top 264, width 13.
+        assert columns[30] == (390, 403, (264, 337), GRAY), columns[30]
+        picture = game.wait_for_picture(lambda p: p.count(GRAY, 0, 180, 800, 600) > 0,
+                                        what="any wall")
+        assert (picture.width, picture.height) == (800, 600)
+        faults = wall_mismatches(picture, columns)
+        assert not faults, "walls differ from the start view at (x, y, got, want): %r" % faults
+        for x in range(390, 403):
+            assert run_of(picture, x, GRAY, 180) == (264, 337), \
+                "column 30 at x %d covers rows %r" % (x, run_of(picture, x, GRAY, 180))
+        faults = hud_faults(picture)
+        assert not faults, faults
+        assert_exits_cleanly(game)
+
+
+def parse_positions(lines):
+    return [(float(m.group(1)), float(m.group(2))) for m in map(POSITION.match, lines) if m]
+
+
+def test_walking(binary):
+    with Session() as session:
+        game = Game(session, binary)
+        first_picture(game)
+        mark = len(game.lines)
+        game.key_down("w")
+        for _ in range(30):
+            game.wait_for(lambda line: line.startswith("Player pos: "))
+        game.key_up("w")
+        game.frames(5)
+        lines = game.lines[mark:]
+        positions = parse_positions(lines)
+        # Every step is announced by the key line of its frame.
+        for i, line in enumerate(lines):
+            if line.startswith("Player pos: "):
+                assert i > 0 and lines[i - 1] == "W pressed", "position line without W: %r" % lines
+        assert lines.count("W pressed") >= len(positions) >= 30
+        x0 = START[0]
+        for x, y in positions:
+            assert y == 224.0, "walking east changed y: %r" % positions
+            # Each step is 150 units/s times dt, and dt is whole milliseconds.
+            ms = (x - x0) / 0.15
+            assert abs(ms - round(ms)) * 0.15 <= 0.0101 and 0 <= round(ms) <= 250, \
+                "step %.2f -> %.2f is not 150 x k/1000 for a whole k" % (x0, x)
+            x0 = x
+        steps = [round((b[0] - a[0]) / 0.15) for a, b in zip([START[:2]] + positions, positions)]
+        usual = sum(1 for k in steps if k in (16, 17))
+        assert usual >= len(steps) // 2, "frames of unusual length (ms): %r" % steps
+        x, y = positions[-1]
+        assert x > START[0] + 30 * 2.0, "too little progress: %r" % positions
+
+        # Closer to the pillar ahead, the middle column stands taller.
+        want = wall_columns(x, y, 0.0, 800, 600)[30][2]
+        after = game.wait_for_picture(
+            lambda p: (run_of(p, 396, GRAY, 180) or (0, 0))[0] < 264, what="a taller middle column")
+        got = run_of(after, 396, GRAY, 180)
+        assert abs(got[0] - want[0]) <= 1 and abs(got[1] - want[1]) <= 1, \
+            "middle column rows %r, expected about %r at x %.2f" % (got, want, x)
+
+        # D turns the view, without moving the player.
+        mark = len(game.lines)
+        game.key_down("d")
+        for _ in range(10):
+            game.wait_for(lambda line: line == "D pressed")
+        game.key_up("d")
+        game.frames(5)
+        assert not parse_positions(game.lines[mark:]), "turning moved the player"
+        turned = game.screenshot()
+        changed = sum(1 for y in range(180, 600) for a, b in zip(turned.row(y), after.row(y))
+                      if a != b)
+        assert changed > 2000, "the view hardly changed on turning (%d pixels)" % changed
+        assert_exits_cleanly(game)
+
+
+def test_pillar_stops_walk(binary):
+    with Session() as session:
+        game = Game(session, binary)
+        game.window()
+        # Turn to face north: 2 radians a second for pi/4 seconds. Anything
+        # within half a radian of north still walks into the pillar at (3, 2).
+        game.key_down("a")
+        game.wait_for(lambda line: line == "A pressed")
+        turn_end = time.monotonic() + math.pi / 4 - 1 / 60
+        wait_until(lambda: time.monotonic() >= turn_end, 5.0, "the turn")
+        game.key_up("a")
+        game.frames(5)
+
+        mark = len(game.lines)
+        game.key_down("w")
+        blocked = 0
+        seen_step = False
+        deadline = time.monotonic() + 20.0
+        while blocked < 20:  # frames with W held and no step since the last one
+            line = game.wait_for(lambda l: l == "W pressed" or l.startswith("Player pos: "),
+                                 max(0.1, deadline - time.monotonic()))
+            if line.startswith("Player pos: "):
+                seen_step, blocked = True, 0
+                y = parse_positions([line])[0][1]
+                assert y >= 208.0, "walked into the pillar: %r" % line
+            elif seen_step:
+                blocked += 1
+        game.key_up("w")
+        positions = parse_positions(game.lines[mark:])
+        assert len(positions) >= 3, "the player hardly walked: %r" % positions
+        ys = [y for _, y in positions]
+        # A frame right after a late one can be 0 ms long: a step of 0.
+        assert all(b <= a for a, b in zip(ys, ys[1:])) and ys[-1] < ys[0], \
+            "not walking north: %r" % positions
+        heading = math.atan2(positions[-1][1] - positions[0][1], positions[-1][0] - positions[0][0])
+        assert abs(heading + math.pi / 2) < 0.5, "heading %.2f is not north" % heading
+        # The probe 16 units ahead must stay out of the pillar, whose south
+        # face is y = 192: the last accepted step is the one just before it.
+        x, y = positions[-1]
+        assert 208.0 <= y < 208.0 + 150 * 0.025, "stopped at y %.2f" % y
+        assert_exits_cleanly(game)
+
+
+def test_shots(binary):
+    with Session() as session:
+        game = Game(session, binary)
+        start = first_picture(game)
+        # The HUD's own characters serve as the reference: "Level: 1" shows a
+        # 1, and the music line's ".mp3" a 3, in the same font as the count.
+        bullets, level, music = (TEXT_ROWS[name] for name in ("bullets", "level", "music"))
+        count_width = len(glyphs(start, bullets))
+
+        def bullets_show(reference):
+            return lambda p: (len(glyphs(p, bullets)) == count_width
+                              and line_shows(p, reference, last_glyph(p, bullets)))
+
+        assert not bullets_show(level)(start) and not bullets_show(music)(start), \
+            "the count 0 looks like a 1 or a 3"
+
+        def indicator(p):
+            return p.count(RED, 396, 286, 420, 306)  # a short red line right of the centre
+
+        assert indicator(start) == 0, "red at the screen centre before any shot"
+
+        # Aim a little left of straight ahead, where the shots fly for a few
+        # seconds before any wall: both pictures below must show every shot.
+        game.key_down("a")
+        for _ in range(5):
+            game.wait_for(lambda line: line == "A pressed")
+        game.key_up("a")
+        game.frames(3)
+
+        # Hold Space while the X server repeats the key: still one shot.
+        xev = session.spawn(["stdbuf", "-oL", "xev", "-id", game.window(), "-event", "keyboard"],
+                            env=session.env(), stdout=subprocess.PIPE, text=True)
+        presses = []
+        threading.Thread(target=lambda: presses.extend(
+            line for line in xev.stdout if "(keysym 0x20, space)" in line), daemon=True).start()
+        game.key_down("space")
+        held = game.wait_for_picture(lambda p: bullets_show(level)(p) and indicator(p) >= 10,
+                                     what="one shot in flight")
+        wait_until(lambda: len(presses) >= 15, 10.0, "the X server repeating the held Space")
+        game.frames(3)
+        held = game.screenshot()
+        game.key_up("space")
+        assert bullets_show(level)(held), "holding Space fired more than one shot"
+        assert indicator(held) >= 10, "no shot indicator from the screen centre"
+
+        # Two quick presses are two more shots.
+        game.press("space", "space")
+        game.wait_for_picture(bullets_show(music), 5.0, what="Bullets: 3 after two more presses")
+        assert_exits_cleanly(game)
+
+
+def test_full_screen(binary):
+    with Session(screen="1280x720x24", window_manager=True) as session:
+        game = Game(session, binary)
+        first_picture(game)
+        wait_for_window(game, None, None, 800, 600)
+
+        # Held F: the X server repeats the key, yet the mode switches once.
+        game.key_down("f")
+        line = game.wait_for(lambda l: l.startswith("Screen mode: "))
+        assert line == "Screen mode: Fullscreen, Resolution: 1280x720", line
+        game.frames(20)
+        game.key_up("f")
+        wait_for_window(game, 0, 0, 1280, 720)  # covering the screen
+        # 1280 / 60 leaves 21-pixel columns and a black strip of 20 on the right.
+        first_picture(game, 1280, 720)
+
+        game.press("f")
+        line = game.wait_for(lambda l: l.startswith("Screen mode: "))
+        assert line == "Screen mode: Windowed, Resolution: 800x600", line
+        wait_for_window(game, None, None, 800, 600)
+        first_picture(game)
+        game.frames(10)
+        switches = [l for l in game.lines if l.startswith("Screen mode: ")]
+        assert len(switches) == 2, "mode switches: %r" % switches
+        assert_exits_cleanly(game)
+
+
+def test_death(binary):
+    with Session() as session:
+        game = Game(session, binary)
+        start = time.monotonic()
+        first_picture(game)
+        bar = []  # red pixels on one row of the health bar, now and then
+        while game.proc.poll() is None and time.monotonic() - start < 100:
+            try:
+                picture = game.screenshot()
+                bar.append(picture.count(RED, 20, 30, 220, 31))
+                game.frames(30)
+            except AssertionError:
+                if game.proc.poll() is None:
+                    raise
+        assert game.proc.poll() is not None, "still alive after 100 s of standing still"
+        status = game.wait_exit(10.0)
+        seconds = time.monotonic() - start
+        assert status == 0, "exit status %r at death" % status
+        assert game.errors == [], "unexpected standard error: %r" % game.errors
+        assert not parse_positions(game.lines), "the player moved"
+        assert bar and bar[0] == 196 and min(bar) < 196, "health bar widths: %r" % bar
+        print("died after %.1f s" % seconds)
+
+
+def test_sigterm(binary):
+    with Session() as session:
+        game = Game(session, binary)
+        game.frames(30)
+        assert_exits_cleanly(game)
+
+
+def test_lines_flushed(binary):
+    """Each line is out before the frame that wrote it is shown: a game
+    killed outright right after showing a step has already reported it."""
+    with Session() as session:
+        game = Game(session, binary)
+        first_picture(game)
+        game.key_down("w")
+        game.wait_for_picture(lambda p: (run_of(p, 396, GRAY, 180) or (0, 0))[0] < 264,
+                              what="a step forward")
+        game.proc.kill()
+        game.wait_exit(10.0)
+        assert "W pressed" in game.lines and parse_positions(game.lines), \
+            "lines lost when the game was killed: %r" % game.lines[-5:]
+
+
+def sound(path, seconds):
+    """The first seconds of the disk driver's output, once it holds them."""
+    size = int(SECOND_OF_SOUND * seconds)
+    wait_until(lambda: os.path.exists(path) and os.path.getsize(path) >= size, 20.0,
+               "%.1f s of sound in %s" % (seconds, path))
+    samples = array.array("h")
+    with open(path, "rb") as f:
+        samples.frombytes(f.read(size))
+    return samples
+
+
+def test_music(binary):
+    with Session() as session:
+        folder = program_folder(session, binary,
+                                [os.path.join(os.path.dirname(binary), t) for t in TRACKS])
+        listed = [name for name in os.listdir(folder) if name.endswith((".mp3", ".wav"))]
+        output = os.path.join(session.folder(), "sound.raw")
+        game = Game(session, os.path.join(folder, "murkhollow"),
+                    session.env(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output))
+        line = game.wait_for(lambda l: not l.startswith("FPS: "))
+        # Level 1 plays the first track the folder listing gives.
+        assert line == "Playing music: " + os.path.join(folder, listed[0]), line
+        samples = sound(output, 1.0)
+        peak = max(map(abs, samples))
+        assert peak > 1000, "the first second of sound is near silent (peak %d)" % peak
+        assert_exits_cleanly(game)
+
+
+def test_music_missing(binary):
+    with Session() as session:
+        folder = program_folder(session, binary)
+        output = os.path.join(session.folder(), "sound.raw")
+        game = Game(session, os.path.join(folder, "murkhollow"),
+                    session.env(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output))
+        line = game.wait_for(lambda l: not l.startswith("FPS: "))
+        assert line == NO_TRACKS, line
+        top = TEXT_ROWS["music"]
+        picture = game.wait_for_picture(lambda p: p.count(RED, 20, top, 700, top + 30) >= 20,
+                                        what="the music error in red")
+        assert picture.count(YELLOW, 0, top, 800, top + 30) == 0, "yellow on the music line"
+        assert picture.count(RED, 0, top, 20, top + 30) == 0, "red left of x 20"
+        game.frames(30)  # the game runs on
+        samples = sound(output, 0.5)
+        assert not any(samples), "sound without a track"
+        assert_exits_cleanly(game)
+
+
+def unused_display():
+    sockets = open("/proc/net/unix").read()
+    for number in range(400, 1000):
+        if (not os.path.exists("/tmp/.X%d-lock" % number)
+                and not os.path.exists("/tmp/.X11-unix/X%d" % number)
+                and "/tmp/.X11-unix/X%d\n" % number not in sockets):
+            return ":%d" % number
+    raise RuntimeError("no unused display number")
+
+
+def test_startup_failures(binary):
+    with Session() as session:
+        # A login session has a runtime folder; without one libwayland adds
+        # its own complaint when SDL looks for a Wayland display.
+        runtime = session.folder()
+        base = session.env(XDG_RUNTIME_DIR=runtime)
+        no_display = dict(base)
+        del no_display["DISPLAY"]
+        cases = [
+            ("no display", no_display, "window"),
+            ("a dead display", dict(base, DISPLAY=unused_display()), "window"),
+            ("no usable audio driver", dict(base, SDL_AUDIODRIVER="nonexistent"), "audio"),
+        ]
+        for name, env, what in cases:
+            proc = session.spawn([binary], env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, text=True)
+            try:
+                out, err = proc.communicate(timeout=20)
+            except subprocess.TimeoutExpired:
+                raise AssertionError("with %s the game did not end within 20 s" % name)
+            errors = err.splitlines()
+            assert proc.returncode != 0, "with %s the exit status is 0" % name
+            assert len(errors) == 1 and what in errors[0], \
+                "with %s standard error is %r, not one line about the %s" % (name, errors, what)
+            assert "FPS: " not in out, "with %s frames ran" % name
+
+
+def test_present(binary):
+    """The software frame goes straight to the X server, not through an
+    OpenGL texture drawn by a software rasteriser."""
+    with Session() as session:
+        game = Game(session, binary)
+        game.frames(10)
+        with open("/proc/%d/maps" % game.proc.pid) as f:
+            libraries = {line.split()[-1] for line in f if "/" in line}
+        gl = sorted(path for path in libraries if "dri" in path or "libGL" in path)
+        assert not gl, "the frame goes through OpenGL: %r" % gl
+        assert_exits_cleanly(game)
+
+
+TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+
+
+def main(binary, name):
+    # A test ended by ctest's SIGTERM still stops what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    started = time.monotonic()
+    TESTS[name](binary)
+    print("e2e %s: passed in %.1f s" % (name, time.monotonic() - started))
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])

@@ -1,0 +1,164 @@
+"""What the screen should show: the maze's wall columns seen from a position,
+and the fixed places of the HUD, so that screenshots can be checked pixel by
+pixel."""
+
+import math
+
+from harness import rgb
+
+BLACK = rgb(0, 0, 0)
+WHITE = rgb(255, 255, 255)
+RED = rgb(255, 0, 0)
+GREEN = rgb(0, 255, 0)
+BLUE = rgb(0, 0, 255)
+YELLOW = rgb(255, 255, 0)
+GRAY = rgb(70, 70, 70)
+
+MAZE = """
+XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
+X..............................X
+X..X...........................X
+X.......X...X...X.......X......X
+X...................X........X.X
+X.....X........................X
+X.......X...X...X.......X......X
+X..............................X
+X...X...............X......X...X
+X.......X...X...X.......X......X
+X..............................X
+X..............................X
+X.......X...X...X.......X....X.X
+X..X...........................X
+X..............................X
+X.......X...X...X.......X......X
+X..........X...................X
+X..................X...........X
+X...X...X...X...X.......X......X
+X..............................X
+XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
+""".split()
+
+START = (224.0, 224.0, 0.0)
+FOV = math.pi / 3
+RAYS = 60
+# The HUD texts' top edges; each line of text fits in the 30 rows below.
+TEXT_ROWS = {"bullets": 50, "level": 80, "killed": 110, "music": 140}
+TEXT_HEIGHT = 30
+
+
+def is_wall(x, y):
+    column, row = math.floor(x / 64), math.floor(y / 64)
+    return not (0 <= row < len(MAZE) and 0 <= column < len(MAZE[0])) or MAZE[row][column] == "X"
+
+
+def covered(start, size, limit):
+    """The pixels [first, end) whose centres lie in [start, start + size)."""
+    return max(0, math.ceil(start - 0.5)), min(limit, math.ceil(start + size - 0.5))
+
+
+def wall_columns(x, y, angle, width, height):
+    """For each of the 60 rays: (first pixel column, end column, (first row,
+    end row), colour), marched one unit at a time as the game does."""
+    scale, half = width // RAYS, height // 2
+    columns = []
+    for r in range(RAYS):
+        ray = angle - FOV / 2 + r * (FOV / RAYS)
+        c, s = math.cos(ray), math.sin(ray)
+        depth = next((d for d in range(800) if is_wall(x + c * d, y + s * d)), 800)
+        corrected = depth * math.cos(angle - ray)
+        h = 21000 / (corrected + 0.0001)
+        colour = GRAY if corrected < 800 else BLACK
+        columns.append((r * scale, (r + 1) * scale, covered(half - math.floor(h / 2), h, height),
+                        colour))
+    return columns
+
+
+def wall_mismatches(picture, columns, first_row=180, limit=10):
+    """Pixels below the HUD that differ from the wall columns over black.
+    Pixel columns that show a monster, the exit or a shot are left out."""
+    expected_rows = {}
+    for y in range(first_row, picture.height):
+        row = [BLACK] * picture.width
+        for left, right, (top, bottom), colour in columns:
+            if top <= y < bottom:
+                row[left:right] = [colour] * (right - left)
+        expected_rows[y] = row
+    sprites = set()
+    for y in range(first_row, picture.height):
+        line = picture.row(y)
+        if GREEN in line or BLUE in line or RED in line:
+            sprites.update(x for x, p in enumerate(line) if p in (GREEN, BLUE, RED))
+    masked = set()
+    for x in sprites:
+        masked.update(range(x - 1, x + 2))  # antialiasing never applies; a margin for safety
+    found = []
+    for y in range(first_row, picture.height):
+        got = picture.row(y).tolist()
+        want = expected_rows[y]
+        if got == want:
+            continue
+        for x in range(picture.width):
+            if got[x] != want[x] and x not in masked:
+                found.append((x, y, hex(got[x]), hex(want[x])))
+                if len(found) >= limit:
+                    return found
+    return found
+
+
+def run_of(picture, x, colour, y0=0, y1=None):
+    """(first, end) of the rows of this colour in pixel column x, or None."""
+    y1 = picture.height if y1 is None else y1
+    rows = [y for y in range(y0, y1) if picture.at(x, y) == colour]
+    return (rows[0], rows[-1] + 1) if rows else None
+
+
+def hud_faults(picture):
+    """What is wrong with the health frame, a full health bar and the texts."""
+    faults = []
+    frame = {(x, y) for x in range(20, 220) for y in (20, 21, 38, 39)}
+    frame |= {(x, y) for x in (20, 21, 218, 219) for y in range(20, 40)}
+    if any(picture.at(x, y) != WHITE for x, y in frame):
+        faults.append("the health frame is not a white 2-pixel outline at (20, 20), 200 by 20")
+    if picture.count(RED, 22, 22, 218, 38) != 196 * 16:
+        faults.append("the full health bar does not fill the frame in red")
+    outside = [(x, y) for x in range(18, 222) for y in (18, 19, 40, 41)]
+    outside += [(x, y) for x in (18, 19, 220, 221) for y in range(20, 40)]
+    if any(picture.at(x, y) != BLACK for x, y in outside):
+        faults.append("something is drawn just outside the health frame")
+    for name, top in TEXT_ROWS.items():
+        if picture.count(YELLOW, 20, top, 420, top + TEXT_HEIGHT) < 20:
+            faults.append("no yellow %s text at y %d" % (name, top))
+        if picture.count(YELLOW, 0, top, 20, top + TEXT_HEIGHT):
+            faults.append("yellow left of x 20 on the %s line" % name)
+    return faults
+
+
+def glyphs(picture, top):
+    """The text of the HUD line at `top`, cut into runs of lit pixel columns."""
+    lit = [any(picture.at(x, y) != BLACK for y in range(top, top + TEXT_HEIGHT))
+           for x in range(0, 500)]
+    runs, start = [], None
+    for x, on in enumerate(lit + [False]):
+        if on and start is None:
+            start = x
+        elif not on and start is not None:
+            runs.append((start, x))
+            start = None
+    return runs
+
+
+def last_glyph(picture, top):
+    """The pixels of the last character of a HUD line (its number, say)."""
+    runs = glyphs(picture, top)
+    assert runs, "the HUD line at y %d is empty" % top
+    left, right = runs[-1]
+    return picture.box(left, top, right, top + TEXT_HEIGHT)
+
+
+def line_shows(picture, top, glyph):
+    """Whether the HUD line at `top` holds this exact glyph somewhere. Every
+    line is drawn in the same font, so a character looks the same on each."""
+    width = len(glyph[0])
+    rows = [picture.row(y, 0, 500).tolist() for y in range(top, top + TEXT_HEIGHT)]
+    return any(all(rows[i][x:x + width] == glyph[i] for i in range(TEXT_HEIGHT))
+               for x in range(0, 500 - width))
