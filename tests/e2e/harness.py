@@ -58,8 +58,14 @@ class Game:
     """The game's process with its standard output read line by line."""
 
     def __init__(self, session, binary, env=None, cwd=None):
+        env = dict(env or session.env())
+        # The sanitized tree names libraries to preload into the game alone
+        # (see cmake/sanitize.cmake); the other programs started here go without.
+        preload = env.pop("MURK_GAME_PRELOAD", "")
+        if preload:
+            env["LD_PRELOAD"] = preload
         self.proc = session.spawn([binary], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  env=env or session.env(), cwd=cwd, text=True)
+                                  env=env, cwd=cwd, text=True)
         self.lines = []
         self._queue = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
