@@ -39,7 +39,8 @@ test: deps-test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(SANITIZED_BUILD) -DMURK_BUILD_TESTS=ON -DMURK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(SANITIZED_BUILD) -j 2
-	ctest --test-dir $(SANITIZED_BUILD) --output-on-failure -j 2 -LE e2e
+	# Timing tests say nothing under the sanitizers' slowdown.
+	ctest --test-dir $(SANITIZED_BUILD) --output-on-failure -j 2 -LE e2e -E '^FrameClock\.'
 	ctest --test-dir $(SANITIZED_BUILD) --output-on-failure -L sanitized
 
 build: deps-run
