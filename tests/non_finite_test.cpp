@@ -63,6 +63,12 @@ TEST(NonFinite, WalkingWithAnOddHeadingOrStepGoesNowhere) {
   std::ostringstream out;
   move_player(state, {.w = true}, 1e300, out, [](int) {});  // a step far past the maze
   EXPECT_EQ(state.player.x, 224.0);
+  int advances = 0;
+  for (const double odd : ODD) {
+    state.exit_pos = ExitMarker{odd, odd};
+    move_player(state, {}, 0.016, out, [&](int) { ++advances; });
+  }
+  EXPECT_EQ(advances, 0);  // an exit at no finite point is never reached
 }
 
 TEST(NonFinite, MonstersNeverStepOntoAnOddPoint) {
