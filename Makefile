@@ -3,6 +3,8 @@
 # root), configures, builds, and then plays or tests.
 
 BUILD := build
+# The same sources built with AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZED_BUILD := build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
@@ -38,6 +40,11 @@ test: deps-test
 	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	cmake -S . -B $(SANITIZED_BUILD) -DMURK_BUILD_TESTS=ON -DMURK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(SANITIZED_BUILD) -j 2
+	# Timing tests say nothing under the sanitizers' slowdown.
+	ctest --test-dir $(SANITIZED_BUILD) --output-on-failure -j 2 -LE 'e2e|install' -E '^FrameClock\.'
+	ctest --test-dir $(SANITIZED_BUILD) --output-on-failure -L sanitized
 
 build: deps-run
 	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=OFF
@@ -62,4 +69,4 @@ deps-package:
 	$(call install_missing,$(PACKAGE_PACKAGES))
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(PACKAGE_BUILD)

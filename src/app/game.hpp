@@ -30,6 +30,17 @@ struct Game {
   std::vector<Command> commands;  // reused by every frame's event drain
 };
 
+// Whether this frame is drawn: always in the game. A headless replay's
+// platform may answer for itself, to run a million frames in a test.
+template <typename Platform>
+bool draws_this_frame(Platform& platform) {
+  if constexpr (requires { platform.draws_this_frame(); }) {
+    return platform.draws_this_frame();
+  } else {
+    return true;
+  }
+}
+
 // One frame, in its fixed order. The platform gives the clock, the input, the
 // display mode and presenting: SdlPlatform in the game, a fake in the tests.
 template <typename Platform>
@@ -79,10 +90,12 @@ void run_frame(Game& game, Platform& platform) {
   if (state.killed_monsters >= KILL_QUOTA && !state.exit_pos) {
     spawn_exit(state, game.rng);
   }
-  // 11. Walls, shot indicators, monsters and exit.
-  draw_3d(state, game.display);
-  // 12. HUD and level tint.
-  draw_ui(state, game.music.status, current_time, game.hud, game.display);
+  if (draws_this_frame(platform)) {
+    // 11. Walls, shot indicators, monsters and exit.
+    draw_3d(state, game.display);
+    // 12. HUD and level tint.
+    draw_ui(state, game.music.status, current_time, game.hud, game.display);
+  }
   // 13. Present; only the clock paces the loop.
   platform.present();
 }

@@ -1,4 +1,5 @@
 // Murkhollow: start-up, the frame loop and shutdown.
+#include <csignal>
 #include <iostream>
 #include <random>
 
@@ -44,6 +45,9 @@ int run() {
 }  // namespace
 
 int main() {
+  // A reader of our diagnostic lines that goes away (a closed pipe) must not
+  // end the game: the lines that follow are dropped instead.
+  std::signal(SIGPIPE, SIG_IGN);
   // Our own buffer, flushed line by line, instead of C stdio's.
   std::ios::sync_with_stdio(false);
   try {

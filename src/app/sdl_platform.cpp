@@ -23,9 +23,20 @@ bool is_held(const Uint8* state, SDL_Keycode key) {
 }  // namespace
 
 SdlPlatform::SdlPlatform(DisplayState& display) {
-  // Without a display SDL would fall back to its invisible offscreen driver
-  // and the game would run unseen; name the real ones. A driver chosen
-  // through SDL's own environment variable still wins over this default.
+  // A failure part way leaves no destructor to run, so whatever was opened
+  // by then is closed here before the failure goes on.
+  try {
+    open(display);
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+void SdlPlatform::open(DisplayState& display) {
+  // Only drivers that show a window: without them SDL would fall back to its
+  // off-screen driver, and the game would run where nobody can see it. A
+  // driver named in the environment still takes precedence.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
   // The frame is drawn in software. Left to itself SDL hands the window
   // surface to X through an OpenGL texture, which without a GPU means Mesa's
@@ -46,7 +57,10 @@ SdlPlatform::SdlPlatform(DisplayState& display) {
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOWED_WIDTH,
                              WINDOWED_HEIGHT, 0);
   if (window_ == nullptr) {
-    throw StartupError(std::string("cannot open the window: ") + SDL_GetError());
+    // Without a display SDL's own text only says that video is not set up.
+    const std::string reason =
+        SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetError() : "no display to open it on";
+    throw StartupError("cannot open the window: " + reason);
   }
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (screen == nullptr) {
@@ -60,14 +74,21 @@ SdlPlatform::SdlPlatform(DisplayState& display) {
 }
 
 SdlPlatform::~SdlPlatform() {
+  close();
+}
+
+void SdlPlatform::close() {
   if (font_ != nullptr) {
     TTF_CloseFont(font_);
+    font_ = nullptr;
   }
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
+    window_ = nullptr;
   }
   if (audio_open_) {
     Mix_CloseAudio();
+    audio_open_ = false;
   }
   Mix_Quit();
   TTF_Quit();

@@ -35,6 +35,9 @@ class SdlPlatform {
   void present();
 
  private:
+  void open(DisplayState& display);
+  void close();
+
   bool audio_open_ = false;
   SDL_Window* window_ = nullptr;
   std::optional<FrameClock> clock_;

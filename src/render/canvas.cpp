@@ -67,11 +67,16 @@ void fill_rect(SDL_Surface* surface, double x, double y, double w, double h, Col
 }
 
 void draw_outline(SDL_Surface* surface, int x, int y, int w, int h, int thickness, Color color) {
+  // In double arithmetic, where no sum of ints can overflow.
+  const double dx = x;
+  const double dy = y;
+  const double dw = w;
+  const double dh = h;
   const double t = thickness;
-  fill_rect(surface, x, y, w, t, color);
-  fill_rect(surface, x, y + h - t, w, t, color);
-  fill_rect(surface, x, y + t, t, h - 2 * t, color);
-  fill_rect(surface, x + w - t, y + t, t, h - 2 * t, color);
+  fill_rect(surface, dx, dy, dw, t, color);
+  fill_rect(surface, dx, dy + dh - t, dw, t, color);
+  fill_rect(surface, dx, dy + t, t, dh - 2 * t, color);
+  fill_rect(surface, dx + dw - t, dy + t, t, dh - 2 * t, color);
 }
 
 void draw_thick_line(SDL_Surface* surface, double x0, double y0, double x1, double y1, double width,

@@ -48,7 +48,16 @@ void draw_bullet_indicators(const GameState& state, DisplayState& display, Tint 
   const Color color = tint.apply(RED);
   const double cx = display.WIDTH / 2;
   const double cy = display.HALF_HEIGHT;
+  // Shots with one heading draw one and the same line. Shots that no wall
+  // test ever catches pile up in long runs of one heading (fired along an
+  // axis without turning, they can fly for ever), so a run is drawn once:
+  // hours of firing into the void leave the frame as quick as the first shot.
+  const double* previous = nullptr;
   for (const Bullet& shot : state.player.bullets) {
+    if (previous != nullptr && *previous == shot.angle) {
+      continue;
+    }
+    previous = &shot.angle;
     draw_thick_line(display.screen, cx, cy, cx + std::cos(shot.angle) * INDICATOR_LENGTH,
                     cy + std::sin(shot.angle) * INDICATOR_LENGTH, INDICATOR_WIDTH, color);
   }

@@ -17,7 +17,7 @@ import sys
 import threading
 import time
 
-from harness import Game, Session, program_folder, wait_until
+from harness import Game, Session, game_env, program_folder, wait_until
 from view import (GRAY, RED, START, TEXT_ROWS, YELLOW, glyphs, hud_faults, last_glyph,
                   line_shows, run_of, wall_columns, wall_mismatches)
 
@@ -366,13 +366,19 @@ def test_startup_failures(binary):
         base = session.env(XDG_RUNTIME_DIR=runtime)
         no_display = dict(base)
         del no_display["DISPLAY"]
+        # A fontconfig set-up that knows no font at all.
+        fonts = os.path.join(runtime, "fonts.conf")
+        with open(fonts, "w") as f:
+            f.write('<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n'
+                    % os.path.join(runtime, "font-cache"))
         cases = [
             ("no display", no_display, "window"),
             ("a dead display", dict(base, DISPLAY=unused_display()), "window"),
             ("no usable audio driver", dict(base, SDL_AUDIODRIVER="nonexistent"), "audio"),
+            ("no font at all", dict(base, FONTCONFIG_FILE=fonts), "font"),
         ]
         for name, env, what in cases:
-            proc = session.spawn([binary], env=env, stdout=subprocess.PIPE,
+            proc = session.spawn([binary], env=game_env(env), stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE, text=True)
             try:
                 out, err = proc.communicate(timeout=20)
@@ -383,6 +389,19 @@ def test_startup_failures(binary):
             assert len(errors) == 1 and what in errors[0], \
                 "with %s standard error is %r, not one line about the %s" % (name, errors, what)
             assert "FPS: " not in out, "with %s frames ran" % name
+
+
+def test_closed_output(binary):
+    """The game keeps running when the reader of its standard output goes away."""
+    with Session() as session:
+        game = Game(session, binary)
+        game.frames(10)
+        game.proc.stdout.close()  # every later line meets a closed pipe
+        started = time.monotonic()
+        while time.monotonic() - started < 2.0:
+            assert game.proc.poll() is None, "the game ended with status %r" % game.proc.returncode
+            time.sleep(0.1)
+        assert_exits_cleanly(game)
 
 
 def test_present(binary):
