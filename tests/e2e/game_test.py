@@ -17,7 +17,7 @@ import sys
 import threading
 import time
 
-from harness import Game, Session, game_env, program_folder, wait_until
+from harness import Game, Session, program_folder, wait_until
 from view import (GRAY, RED, START, TEXT_ROWS, YELLOW, glyphs, hud_faults, last_glyph,
                   line_shows, run_of, wall_columns, wall_mismatches)
 
@@ -378,7 +378,7 @@ def test_startup_failures(binary):
             ("no font at all", dict(base, FONTCONFIG_FILE=fonts), "font"),
         ]
         for name, env, what in cases:
-            proc = session.spawn([binary], env=game_env(env), stdout=subprocess.PIPE,
+            proc = session.spawn([binary], env=env, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE, text=True)
             try:
                 out, err = proc.communicate(timeout=20)

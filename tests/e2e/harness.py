@@ -166,24 +166,13 @@ def program_folder(session, binary, tracks=()):
     return folder
 
 
-def game_env(env):
-    """The environment for the game itself. The sanitized tree names libraries
-    to preload into the game alone (see cmake/sanitize.cmake); the other
-    programs started here go without."""
-    env = dict(env)
-    preload = env.pop("MURK_GAME_PRELOAD", "")
-    if preload:
-        env["LD_PRELOAD"] = preload
-    return env
-
-
 class Game:
     """The game's process, its standard output line by line, its window."""
 
     def __init__(self, session, binary, env=None, cwd=None):
         self.session = session
         self.proc = session.spawn([binary], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  env=game_env(env or session.env()), cwd=cwd, text=True)
+                                  env=env or session.env(), cwd=cwd, text=True)
         self.lines = []
         self.cursor = 0  # lines before it were consumed by wait_for
         self.errors = []
