@@ -266,9 +266,13 @@ def test_death(binary):
                 picture = game.screenshot()
                 bar.append(picture.count(RED, 20, 30, 220, 31))
                 game.frames(30)
-            except AssertionError:
-                if game.proc.poll() is None:
-                    raise
+            except AssertionError as error:
+                # The window goes a moment before the process does: a
+                # screenshot that fails then is the death being seen.
+                try:
+                    game.proc.wait(timeout=5.0)
+                except subprocess.TimeoutExpired:
+                    raise error from None
         assert game.proc.poll() is not None, "still alive after 100 s of standing still"
         status = game.wait_exit(10.0)
         seconds = time.monotonic() - start
