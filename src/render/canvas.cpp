@@ -14,6 +14,11 @@ Uint32 map_color(const SDL_Surface* surface, Color color) {
   return SDL_MapRGB(surface->format, color.r, color.g, color.b);
 }
 
+Uint32* pixel_row(SDL_Surface* surface, int row) {
+  return reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                   static_cast<std::ptrdiff_t>(row) * surface->pitch);
+}
+
 // The half-open run of pixel indices [first, end) whose centres lie in
 // [from, to), clipped to [0, limit). Empty, or NaN anywhere, gives first == end.
 struct Span {
@@ -53,8 +58,7 @@ void fill_span(SDL_Surface* surface, Span cols, Span rows, Uint32 pixel) {
     return;
   }
   for (int row = clipped.y; row < clipped.y + clipped.h; ++row) {
-    Uint32* line = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                             static_cast<std::ptrdiff_t>(row) * surface->pitch);
+    Uint32* line = pixel_row(surface, row);
     std::fill(line + clipped.x, line + clipped.x + clipped.w, pixel);
   }
 }
@@ -116,11 +120,6 @@ namespace {
 bool has_8bit_channels(const SDL_PixelFormat* format) {
   return format->BytesPerPixel == 4 && format->Rmask == 0xffu << format->Rshift &&
          format->Gmask == 0xffu << format->Gshift && format->Bmask == 0xffu << format->Bshift;
-}
-
-Uint32* pixel_row(SDL_Surface* surface, int row) {
-  return reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                   static_cast<std::ptrdiff_t>(row) * surface->pitch);
 }
 
 }  // namespace
