@@ -10,14 +10,10 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-from installing import MANIFEST, INSTALLED_FILES, desktop_entry, exec_argv, files_under, install
+from installing import (
+    INSTALLED_FILES, MANIFEST, check, desktop_entry, exec_argv, files_under, install, report)
 
 METAINFO = "share/metainfo/io.github.murkhollow.Murkhollow.metainfo.xml"
-
-
-def check(failures, ok, what):
-    if not ok:
-        failures.append(what)
 
 
 def main(cmake, build, version):
@@ -70,10 +66,7 @@ def main(cmake, build, version):
         check(failures, manifest == INSTALLED_FILES,
               "%s lists %s" % (MANIFEST, sorted(manifest)))
 
-    for failure in failures:
-        print("FAILED:", failure)
-    print("install tree: %d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))
-    return 1 if failures else 0
+    return report("install tree", failures)
 
 
 if __name__ == "__main__":

@@ -67,3 +67,17 @@ def first_listed_track(folder):
     names = [n for n in os.listdir(folder) if n.endswith((".mp3", ".wav"))]
     assert names, "no tracks in %s" % folder
     return names[0]
+
+
+def check(failures, ok, what):
+    """Notes a failed check and goes on, so that one run reports them all."""
+    if not ok:
+        failures.append(what)
+
+
+def report(name, failures):
+    """Prints the failures and the closing count; the exit status to return."""
+    for failure in failures:
+        print("FAILED:", failure)
+    print("%s: %d passed, %d failed" % (name, 0 if failures else 1, 1 if failures else 0))
+    return 1 if failures else 0

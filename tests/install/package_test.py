@@ -9,12 +9,8 @@ import subprocess
 import sys
 import tempfile
 
-from installing import COMPONENT, INSTALLED_FILES, MANIFEST, desktop_entry, exec_argv
-
-
-def check(failures, ok, what):
-    if not ok:
-        failures.append(what)
+from installing import (
+    COMPONENT, INSTALLED_FILES, MANIFEST, check, desktop_entry, exec_argv, report)
 
 
 def main(cpack, build, version):
@@ -82,10 +78,7 @@ def main(cpack, build, version):
         check(failures, exec_argv(entry) == ["/usr/games/murkhollow"],
               "Exec=%r in the package" % entry.get("Exec"))
 
-    for failure in failures:
-        print("FAILED:", failure)
-    print("package: %d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))
-    return 1 if failures else 0
+    return report("package", failures)
 
 
 if __name__ == "__main__":
