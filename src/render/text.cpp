@@ -19,10 +19,4 @@ void blit_text(SDL_Surface* target, const TextSlot& slot, int x, int y) {
   SDL_BlitSurface(slot.surface.get(), nullptr, target, &where);
 }
 
-void draw_text(SDL_Surface* target, TTF_Font* font, TextSlot& slot, const std::string& text,
-               Color color, int x, int y) {
-  render_text(font, slot, text, color);
-  blit_text(target, slot, x, y);
-}
-
 }  // namespace murk

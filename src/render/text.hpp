@@ -30,9 +30,4 @@ void render_text(TTF_Font* font, TextSlot& slot, const std::string& text, Color 
 // (x, y); nothing when the text could not be rendered.
 void blit_text(SDL_Surface* target, const TextSlot& slot, int x, int y);
 
-// Draws antialiased text on a transparent background with its top-left corner
-// at (x, y), reusing the slot's rendering when text and colour are unchanged.
-void draw_text(SDL_Surface* target, TTF_Font* font, TextSlot& slot, const std::string& text,
-               Color color, int x, int y);
-
 }  // namespace murk
