@@ -2,7 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "app/startup_error.hpp"
+#include "app/platform_error.hpp"
 
 namespace murk {
 
@@ -39,7 +39,7 @@ TTF_Font* load_hud_font() {
     }
     reason = TTF_GetError();
   }
-  throw StartupError("cannot load the HUD font: " + reason);
+  throw PlatformError("cannot load the HUD font: " + reason);
 }
 
 }  // namespace murk

@@ -15,7 +15,7 @@ inline constexpr int HUD_FONT_SIZE = 24;
 std::string find_font_file(const std::string& family);
 
 // Opens "Arial" at size 24, falling back to the default sans-serif font.
-// Throws StartupError when no font at all can be opened.
+// Throws PlatformError when no font at all can be opened.
 TTF_Font* load_hud_font();
 
 }  // namespace murk

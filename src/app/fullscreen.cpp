@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/startup_error.hpp"
+#include "app/platform_error.hpp"
 #include "world/lines.hpp"
 
 namespace murk {
@@ -12,7 +12,7 @@ namespace {
 SDL_Surface* window_surface(SDL_Window* window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) {
-    throw StartupError(std::string("cannot get the window's surface: ") + SDL_GetError());
+    throw PlatformError(std::string("cannot get the window's surface: ") + SDL_GetError());
   }
   return surface;
 }
@@ -25,7 +25,7 @@ void toggle_fullscreen(SDL_Window* window, DisplayState& display, std::ostream& 
     // A borderless window at the desktop's size: no real mode change, so the
     // switch is quick and the desktop's resolution is left alone.
     if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-      throw StartupError(std::string("cannot switch to full screen: ") + SDL_GetError());
+      throw PlatformError(std::string("cannot switch to full screen: ") + SDL_GetError());
     }
     SDL_Surface* screen = window_surface(window);
     set_display(display, screen, screen->w, screen->h);
@@ -33,7 +33,7 @@ void toggle_fullscreen(SDL_Window* window, DisplayState& display, std::ostream& 
                         std::to_string(display.HEIGHT));
   } else {
     if (SDL_SetWindowFullscreen(window, 0) != 0) {
-      throw StartupError(std::string("cannot leave full screen: ") + SDL_GetError());
+      throw PlatformError(std::string("cannot leave full screen: ") + SDL_GetError());
     }
     SDL_SetWindowSize(window, WINDOWED_WIDTH, WINDOWED_HEIGHT);
     set_display(display, window_surface(window), WINDOWED_WIDTH, WINDOWED_HEIGHT);

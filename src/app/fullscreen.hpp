@@ -10,7 +10,7 @@
 namespace murk {
 
 // Flips the mode, fetches the new surface (the old one is gone) and
-// recomputes the metrics. Throws StartupError when the mode is refused.
+// recomputes the metrics. Throws PlatformError when the mode is refused.
 void toggle_fullscreen(SDL_Window* window, DisplayState& display, std::ostream& out);
 
 }  // namespace murk

@@ -6,7 +6,7 @@
 #include "app/game.hpp"
 #include "app/program_folder.hpp"
 #include "app/sdl_platform.hpp"
-#include "app/startup_error.hpp"
+#include "app/platform_error.hpp"
 
 namespace {
 
@@ -52,7 +52,7 @@ int main() {
   std::ios::sync_with_stdio(false);
   try {
     return run();
-  } catch (const murk::StartupError& error) {
+  } catch (const murk::PlatformError& error) {
     std::cerr << "murkhollow: " << error.what() << std::endl;
     return 1;
   }

@@ -6,7 +6,7 @@
 
 #include "app/font.hpp"
 #include "app/fullscreen.hpp"
-#include "app/startup_error.hpp"
+#include "app/platform_error.hpp"
 
 namespace murk {
 
@@ -50,7 +50,7 @@ void SdlPlatform::open(DisplayState& display) {
   TTF_Init();
 
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 4096) != 0) {
-    throw StartupError(std::string("cannot open the audio output: ") + Mix_GetError());
+    throw PlatformError(std::string("cannot open the audio output: ") + Mix_GetError());
   }
   audio_open_ = true;
 
@@ -60,11 +60,11 @@ void SdlPlatform::open(DisplayState& display) {
     // Without a display SDL's own text only says that video is not set up.
     const std::string reason =
         SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetError() : "no display to open it on";
-    throw StartupError("cannot open the window: " + reason);
+    throw PlatformError("cannot open the window: " + reason);
   }
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (screen == nullptr) {
-    throw StartupError(std::string("cannot get the window's surface: ") + SDL_GetError());
+    throw PlatformError(std::string("cannot get the window's surface: ") + SDL_GetError());
   }
   set_display(display, screen, WINDOWED_WIDTH, WINDOWED_HEIGHT);
   display.is_fullscreen = false;

@@ -18,7 +18,7 @@ namespace murk {
 
 class SdlPlatform {
  public:
-  // Start-up steps 1 to 5; throws StartupError naming what failed.
+  // Start-up steps 1 to 5; throws PlatformError naming what failed.
   explicit SdlPlatform(DisplayState& display);
   ~SdlPlatform();
   SdlPlatform(const SdlPlatform&) = delete;
