@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/platform_error.hpp"
-#include "world/lines.hpp"
+#include "world/diagnostic_lines.hpp"
 
 namespace murk {
 

@@ -4,7 +4,6 @@
 #include <ostream>
 #include <vector>
 
-#include "app/commands.hpp"
 #include "app/display_state.hpp"
 #include "audio/music.hpp"
 #include "render/hud.hpp"
@@ -12,9 +11,10 @@
 #include "sim/bullets.hpp"
 #include "sim/enemies.hpp"
 #include "sim/player_movement.hpp"
+#include "world/diagnostic_lines.hpp"
 #include "world/game_state.hpp"
+#include "world/input.hpp"
 #include "world/level.hpp"
-#include "world/lines.hpp"
 #include "world/random.hpp"
 
 namespace murk {

@@ -4,9 +4,9 @@
 #include <random>
 
 #include "app/game.hpp"
+#include "app/platform_error.hpp"
 #include "app/program_folder.hpp"
 #include "app/sdl_platform.hpp"
-#include "app/platform_error.hpp"
 
 namespace {
 

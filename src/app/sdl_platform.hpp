@@ -9,10 +9,9 @@
 #include <ostream>
 #include <vector>
 
-#include "app/commands.hpp"
 #include "app/display_state.hpp"
 #include "app/frame_clock.hpp"
-#include "sim/player_movement.hpp"
+#include "world/input.hpp"
 
 namespace murk {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "audio/track_choice.hpp"
-#include "world/lines.hpp"
+#include "world/diagnostic_lines.hpp"
 
 namespace murk {
 

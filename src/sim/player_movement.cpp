@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "world/lines.hpp"
+#include "world/diagnostic_lines.hpp"
 #include "world/map.hpp"
 
 namespace murk {

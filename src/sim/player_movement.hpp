@@ -4,18 +4,11 @@
 #include <ostream>
 
 #include "world/game_state.hpp"
+#include "world/input.hpp"
 #include "world/level.hpp"
 #include "world/map.hpp"
 
 namespace murk {
-
-// The movement keys as held in this frame's keyboard snapshot.
-struct HeldKeys {
-  bool w = false;
-  bool s = false;
-  bool a = false;
-  bool d = false;
-};
 
 inline constexpr double WALK_SPEED = 150.0;  // units per second
 inline constexpr double TURN_RATE = 2.0;     // radians per second

@@ -1,4 +1,4 @@
-#include "world/lines.hpp"
+#include "world/diagnostic_lines.hpp"
 
 #include <cstdio>
 

@@ -1,0 +1,18 @@
+// The input a frame reads, as plain values: the rules never see a platform
+// event, so that a test or a replay can hand them any input it likes.
+#pragma once
+
+namespace murk {
+
+// The movement keys as held in this frame's keyboard snapshot.
+struct HeldKeys {
+  bool w = false;
+  bool s = false;
+  bool a = false;
+  bool d = false;
+};
+
+// What the event drain hands to the frame, in arrival order.
+enum class Command { Quit, Fire, ToggleFullscreen };
+
+}  // namespace murk
