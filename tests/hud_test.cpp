@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/font.hpp"
+#include "render/view.hpp"
 #include "support/surface.hpp"
 
 namespace murk {
@@ -24,7 +25,13 @@ class HudTest : public ::testing::Test {
     TTF_CloseFont(font);
   }
 
-  void draw(double now = 0.0) { draw_ui(state, music, now, hud, t.display); }
+  // Over a black screen, or in a tinted frame over its view.
+  void draw(double now = 0.0) { draw_ui(state, music, now, hud, t.display, Tint{}); }
+  void draw_frame(DisplayState& display) {
+    const Tint tint = level_tint(state);
+    draw_3d(state, display, tint);
+    draw_ui(state, music, 0.0, hud, display, tint);
+  }
   SDL_Surface* screen() { return t.display.screen; }
 
   TestDisplay t{800, 600};
@@ -99,12 +106,11 @@ TEST_F(HudTest, PlayingTrackNamedInYellow) {
 
 TEST_F(HudTest, RedWashFromLevelTwoCoversTheHudToo) {
   state.level = 1;
-  draw();
+  draw_frame(t.display);
   EXPECT_EQ(pixel(screen(), 20, 20), WHITE);
   EXPECT_EQ(pixel(screen(), 700, 500), BLACK);
   state.level = 2;
-  SDL_FillRect(screen(), nullptr, 0);
-  draw();
+  draw_frame(t.display);
   EXPECT_EQ(pixel(screen(), 20, 20), (Color{255, 205, 205}));
   EXPECT_EQ(pixel(screen(), 30, 30), (Color{255, 0, 0}));
   EXPECT_EQ(pixel(screen(), 700, 500), (Color{50, 0, 0}));
@@ -114,7 +120,7 @@ TEST_F(HudTest, RedWashFromLevelTwoCoversTheHudToo) {
 TEST_F(HudTest, WashCoversAFullScreenSurface) {
   TestDisplay big(1920, 1080);
   state.level = 3;
-  draw_ui(state, music, 0.0, hud, big.display);
+  draw_frame(big.display);
   EXPECT_EQ(pixel(big.display.screen, 1919, 1079), (Color{50, 0, 0}));
 }
 

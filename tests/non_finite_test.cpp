@@ -137,13 +137,14 @@ TEST(NonFinite, DrawingAnOddWorldStaysOnTheSurface) {
     state.exit_pos = ExitMarker{odd, odd};
     state.player.bullets = {{odd, odd, odd}};
     state.level = 2;
-    draw_3d(state, t.display);
+    const Tint tint = level_tint(state);
+    draw_3d(state, t.display, tint);
     // Level 2: the wall comes already washed red.
     EXPECT_EQ(pixel(t.display.screen, 5, 300), blend_color(GRAY, RED_TINT, RED_TINT_ALPHA)) << odd;
     EXPECT_EQ(count(t.display.screen, GREEN, 0, 0, 800, 600), 0) << odd;
     EXPECT_EQ(count(t.display.screen, BLUE, 0, 0, 800, 600), 0) << odd;
     Hud hud;  // no font: the texts are skipped, the bar and the wash are not
-    draw_ui(state, MusicStatus{}, 0.0, hud, t.display);
+    draw_ui(state, MusicStatus{}, 0.0, hud, t.display, tint);
   }
   for (const double angle : {NaN, INF, -INF, 1e300, 1e17}) {
     // A heading so large that a whole turn no longer changes it: the sprite
@@ -153,7 +154,7 @@ TEST(NonFinite, DrawingAnOddWorldStaysOnTheSurface) {
     state.player.angle = angle;
     state.enemies = {{324.0, 224.0, 50}};
     state.player.bullets = {{224.0, 224.0, angle}};
-    draw_3d(state, t.display);
+    draw_3d(state, t.display, Tint{});
     EXPECT_EQ(count(t.display.screen, GREEN, 0, 0, 800, 600), 0) << angle;
   }
 }

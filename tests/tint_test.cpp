@@ -58,16 +58,17 @@ class TintedFrameTest : public ::testing::Test {
   // The frame's two drawing steps, as the game runs them.
   void draw_frame(const GameState& state, const MusicStatus& music, DisplayState& display) {
     Hud hud{font, {}};
-    draw_3d(state, display);
-    draw_ui(state, music, 0.0, hud, display);
+    const Tint tint = level_tint(state);
+    draw_3d(state, display, tint);
+    draw_ui(state, music, 0.0, hud, display, tint);
   }
-  // The plain reference: the view in plain colours, then the HUD and a wash
+  // The plain reference: the view and the HUD in plain colours, then a wash
   // over the whole screen.
   void draw_plain(const GameState& state, const MusicStatus& music, DisplayState& display) {
     Hud hud{font, {}};
-    draw_view(state, display, Tint{});
-    display.view_tinted = false;
-    draw_ui(state, music, 0.0, hud, display);
+    draw_3d(state, display, Tint{});
+    draw_ui(state, music, 0.0, hud, display, Tint{});
+    blend_over(display.screen, RED_TINT, RED_TINT_ALPHA);
   }
 
   TTF_Font* font = nullptr;
@@ -114,7 +115,7 @@ TEST_F(TintedFrameTest, WashedColoursGiveThePictureOfAPlainDrawingWashedAfter) {
 
     // Below the HUD, against SDL's own blit of a translucent layer.
     TestDisplay sdl(c.width, c.height);
-    draw_view(state, sdl.display, Tint{});
+    draw_3d(state, sdl.display, Tint{});
     SDL_Surface* layer = SDL_CreateRGBSurface(0, c.width, c.height, 32, 0x000000ff, 0x0000ff00,
                                               0x00ff0000, 0xff000000);
     SDL_FillRect(layer, nullptr, SDL_MapRGBA(layer->format, 255, 0, 0, 50));
@@ -130,8 +131,8 @@ TEST_F(TintedFrameTest, AnUntintedLevelIsDrawnPlain) {
   GameState state;
   TestDisplay fast(800, 600);
   MusicStatus music;
+  EXPECT_FALSE(level_tint(state).on);
   draw_frame(state, music, fast.display);
-  EXPECT_FALSE(fast.display.view_tinted);
   EXPECT_EQ(pixel(fast.display.screen, 799, 599), BLACK);
   EXPECT_EQ(pixel(fast.display.screen, 390, 300), GRAY);
 }

@@ -33,7 +33,7 @@ TEST(Draw3d, FirstPictureColumns) {
   GameState state;
   state.enemies.clear();
   const RayHits hits = ray_casting(state);
-  draw_3d(state, t.display);
+  draw_3d(state, t.display, Tint{});
   SDL_Surface* s = t.display.screen;
   // Ray 30 meets the pillar at 288: about 72.9 pixels from row 264.
   EXPECT_EQ(column_run(s, GRAY, 390).first, 264);
@@ -61,7 +61,7 @@ TEST(Draw3d, MiddleColumnIsBlackWhenItsRayMeetsNothing) {
   state.player.x = 96.0;
   state.player.y = 96.0;
   state.enemies.clear();
-  draw_3d(state, t.display);
+  draw_3d(state, t.display, Tint{});
   SDL_Surface* s = t.display.screen;
   EXPECT_EQ(count(s, GRAY, 390, 0, 403, 600), 0);
   for (const int r : {28, 29, 31, 37}) {
@@ -75,7 +75,7 @@ TEST(Draw3d, MonsterStraightAheadIsAColumnFromTheCentre) {
   TestDisplay t(800, 600);
   GameState state;
   state.enemies = {{324.0, 224.0, 50}};
-  draw_3d(state, t.display);
+  draw_3d(state, t.display, Tint{});
   SDL_Surface* s = t.display.screen;
   // Left edge at the projected direction, 21000 / 100 high, on the horizon.
   EXPECT_EQ(count(s, GREEN, 0, 0, 800, 600), 13 * 210);
@@ -106,7 +106,7 @@ TEST(Draw3d, SpriteVisibility) {
     GameState state;
     state.player.angle = c.angle;
     state.enemies = {{c.x, c.y, 50}};
-    draw_3d(state, t.display);
+    draw_3d(state, t.display, Tint{});
     EXPECT_EQ(count(t.display.screen, GREEN, 0, 0, 800, 600) > 0, c.drawn) << c.what;
   }
 }
@@ -115,7 +115,7 @@ TEST(Draw3d, NearMonsterIsClippedToTheScreen) {
   TestDisplay t(800, 600);
   GameState state;
   state.enemies = {{239.0, 224.0, 50}};
-  draw_3d(state, t.display);
+  draw_3d(state, t.display, Tint{});
   EXPECT_EQ(count(t.display.screen, GREEN, 0, 0, 800, 600), 13 * 600);
 }
 
@@ -124,7 +124,7 @@ TEST(Draw3d, ExitIsBlueAndDrawnAfterTheMonsters) {
   GameState state;
   state.enemies = {{324.0, 224.0, 50}};
   state.exit_pos = ExitMarker{324.0, 224.0};
-  draw_3d(state, t.display);
+  draw_3d(state, t.display, Tint{});
   EXPECT_EQ(count(t.display.screen, GREEN, 0, 0, 800, 600), 0);
   EXPECT_EQ(count(t.display.screen, BLUE, 0, 0, 800, 600), 13 * 210);
 }
@@ -135,7 +135,7 @@ TEST(Draw3d, ShotIndicatorsFollowTheWorldHeading) {
   state.enemies.clear();
   state.player.angle = 2.0;  // the view's heading does not matter
   state.player.bullets = {{0.0, 0.0, 0.0}, {0.0, 0.0, PI / 2}};
-  draw_3d(state, t.display);
+  draw_3d(state, t.display, Tint{});
   SDL_Surface* s = t.display.screen;
   EXPECT_EQ(count(s, RED, 400, 298, 415, 301), 45);  // to the right, 3 wide
   EXPECT_EQ(count(s, RED, 399, 301, 402, 315), 42);  // downward
@@ -149,7 +149,7 @@ TEST(Draw3d, FullScreenSizesDrawTheSameWay) {
   EXPECT_EQ(t.display.HALF_HEIGHT, 540);
   GameState state;
   state.enemies.clear();
-  draw_3d(state, t.display);
+  draw_3d(state, t.display, Tint{});
   // Sixty columns of 32 fill the width exactly.
   EXPECT_EQ(count(t.display.screen, GRAY, 0, 540, 1920, 541), 1920);
 }

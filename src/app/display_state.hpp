@@ -15,9 +15,6 @@ struct DisplayState {
   int HALF_HEIGHT = WINDOWED_HEIGHT / 2;
   int SCALE = WINDOWED_WIDTH / 60;
   bool is_fullscreen = false;
-  // Set by draw_3d when it drew the view already in the level tint's washed
-  // colours; draw_ui then washes only what it draws itself.
-  bool view_tinted = false;
 };
 
 // Points the display at a surface and derives the metrics from the size.

@@ -91,10 +91,13 @@ void run_frame(Game& game, Platform& platform) {
     spawn_exit(state, game.rng);
   }
   if (draws_this_frame(platform)) {
+    // The level's red wash: the view is drawn in washed colours and the HUD
+    // washes only what it covers, so no layer passes over the whole picture.
+    const Tint tint = level_tint(state);
     // 11. Walls, shot indicators, monsters and exit.
-    draw_3d(state, game.display);
-    // 12. HUD and level tint.
-    draw_ui(state, game.music.status, current_time, game.hud, game.display);
+    draw_3d(state, game.display, tint);
+    // 12. HUD, and the wash over it.
+    draw_ui(state, game.music.status, current_time, game.hud, game.display, tint);
   }
   // 13. Present; only the clock paces the loop.
   platform.present();

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "render/canvas.hpp"
-#include "render/tint.hpp"
 #include "render/view.hpp"
 #include "world/level.hpp"
 
@@ -42,11 +41,8 @@ SDL_Rect hud_area(const SDL_Surface* screen, double health, const Hud& hud,
 }  // namespace
 
 void draw_ui(const GameState& state, const MusicStatus& music, double now, Hud& hud,
-             DisplayState& display) {
+             DisplayState& display, Tint tint) {
   SDL_Surface* screen = display.screen;
-  const bool tinted = is_tinted(state);
-  const bool view_washed = tinted && display.view_tinted;
-  display.view_tinted = false;
 
   render_text(hud.font, hud.lines[0], "Bullets: " + std::to_string(state.player.bullets.size()),
               YELLOW);
@@ -65,15 +61,12 @@ void draw_ui(const GameState& state, const MusicStatus& music, double now, Hud& 
     shown[3] = false;
   }
 
-  // The view came already washed. Under the HUD it is drawn once more in
-  // plain colours, so that the antialiased text blends over what a plain
-  // frame has there, and only that area is washed at the end.
   SDL_Rect whole{};
   SDL_GetClipRect(screen, &whole);
-  if (view_washed) {
+  if (tint.on) {
     const SDL_Rect area = hud_area(screen, state.player.health, hud, shown);
     SDL_SetClipRect(screen, &area);
-    draw_view(state, display, Tint{});
+    draw_3d(state, display, Tint{});
   }
 
   fill_rect(screen, HUD_X, BAR_Y, 2 * state.player.health, BAR_HEIGHT, RED);
@@ -84,8 +77,8 @@ void draw_ui(const GameState& state, const MusicStatus& music, double now, Hud& 
     }
   }
 
-  // Last, so that it washes the HUD as well as the view.
-  if (tinted) {
+  // Last, so that it washes the HUD as well as the view under it.
+  if (tint.on) {
     blend_over(screen, RED_TINT, RED_TINT_ALPHA);
   }
   SDL_SetClipRect(screen, &whole);

@@ -8,6 +8,7 @@
 #include "app/display_state.hpp"
 #include "audio/music_status.hpp"
 #include "render/text.hpp"
+#include "render/tint.hpp"
 #include "world/game_state.hpp"
 
 namespace murk {
@@ -20,7 +21,12 @@ struct Hud {
   std::array<TextSlot, 4> lines;
 };
 
+// Draws the HUD over a view that draw_3d drew in the frame's tint. When the
+// tint is on, the view under the HUD is drawn again in plain colours and the
+// HUD's area washed once the HUD is on it, so that the antialiased text
+// blends over what a plain frame has there and the whole picture ends as a
+// plain drawing washed afterwards would.
 void draw_ui(const GameState& state, const MusicStatus& music, double now, Hud& hud,
-             DisplayState& display);
+             DisplayState& display, Tint tint);
 
 }  // namespace murk

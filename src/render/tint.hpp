@@ -17,8 +17,9 @@ struct Tint {
   }
 };
 
-inline bool is_tinted(const GameState& state) {
-  return state.level >= 2;
+// The frame's wash: red over the whole picture from level 2 on.
+inline Tint level_tint(const GameState& state) {
+  return Tint{state.level >= 2};
 }
 
 }  // namespace murk

@@ -5,13 +5,7 @@
 
 namespace murk {
 
-void draw_3d(const GameState& state, DisplayState& display) {
-  const Tint tint{is_tinted(state)};
-  draw_view(state, display, tint);
-  display.view_tinted = tint.on;
-}
-
-void draw_view(const GameState& state, DisplayState& display, Tint tint) {
+void draw_3d(const GameState& state, DisplayState& display, Tint tint) {
   draw_walls(state, display, tint);
   draw_bullet_indicators(state, display, tint);
   draw_sprites(state, display, tint);
