@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "support/fixture_folder.hpp"
+#include "support/scripted_platform.hpp"
 #include "support/surface.hpp"
 
 namespace murk {
@@ -12,38 +13,12 @@ namespace {
 
 using test::pixel;
 
-// The platform as the frame sees it, played by the test.
-struct FakePlatform {
-  int ms = 16;
-  double now = 1000.0;
-  HeldKeys keys;
-  std::vector<Command> events;
-  int toggles = 0;
-  int presents = 0;
-
-  int tick() { return ms; }
-  double fps() const { return 60.0; }
-  double wall_clock() const { return now; }
-  HeldKeys held_keys() const { return keys; }
-  void drain_events(std::vector<Command>& commands) {
-    commands = events;
-    events.clear();
-  }
-  void toggle_fullscreen(DisplayState& display, std::ostream&) {
-    ++toggles;
-    display.is_fullscreen = !display.is_fullscreen;
-  }
-  void present() { ++presents; }
-};
-
 class FrameTest : public ::testing::Test {
  protected:
   FrameTest() : folder("frame"), screen(800, 600) {
     game.display = screen.display;
-    game.out = &out;
-    game.music.folder = folder.path();
-    game.music.out = &out;
-    game.state.last_spawn_time = platform.now;
+    start_game(game, platform, {.out = &out, .music_folder = folder.path()});
+    out.str("");  // the empty folder's music failure
   }
   void run() { run_frame(game, platform); }
 
@@ -51,8 +26,26 @@ class FrameTest : public ::testing::Test {
   test::TestDisplay screen;
   std::ostringstream out;
   Game game;
-  FakePlatform platform;
+  test::ScriptedPlatform platform;
 };
+
+TEST_F(FrameTest, StartingAGameResetsTheWorldAndStartsTheLevelOneTrack) {
+  game.state.level = 3;
+  game.state.player.x = 600.0;
+  game.state.enemies.clear();
+  game.music.status.music_file = "creepy_music.mp3";
+  platform.now = 2000.0;
+  start_game(game, platform, {.out = &out, .music_folder = folder.path(), .seed = 7});
+  EXPECT_EQ(game.state.level, 1);
+  EXPECT_EQ(game.state.player.x, 224.0);
+  EXPECT_EQ(game.state.enemies.size(), 1u);
+  EXPECT_EQ(game.state.last_spawn_time, 2000.0);
+  EXPECT_EQ(game.rng, Rng(7));
+  // The empty folder's failure, at the same moment.
+  EXPECT_EQ(out.str(), "No .mp3 or .wav files found in Murkhollow folder\n");
+  EXPECT_EQ(game.music.status.music_error_time, 2000.0);
+  EXPECT_FALSE(game.music.status.music_file);
+}
 
 TEST_F(FrameTest, WritesTheRateThenTheKeysAndPresents) {
   platform.keys.w = true;

@@ -22,6 +22,7 @@
 #include "app/font.hpp"
 #include "app/game.hpp"
 #include "support/fixture_folder.hpp"
+#include "support/scripted_platform.hpp"
 #include "support/surface.hpp"
 
 namespace murk {
@@ -41,47 +42,26 @@ std::uint64_t env_number(const char* name, std::uint64_t fallback) {
   return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
-// The platform under the frame, driven by the replay's own random stream.
-struct ReplayPlatform {
+// The platform under the frame, driven by the replay's own random stream,
+// with a small surface for each display mode.
+struct ReplayPlatform : test::ScriptedPlatform {
   std::mt19937_64 input;
   test::Surface window = test::make_surface(WINDOW_W, WINDOW_H);
   test::Surface full = test::make_surface(FULL_W, FULL_H);
-  const GameState* watched = nullptr;
-
-  int ms = 16;
-  double now = 1000.0;
-  HeldKeys keys;
-  std::vector<Command> events;
-  // The monster count when the frame last read the wall clock. The last read
-  // is the spawn timer's (a level advance's music start reads it earlier), so
-  // this is the count after the shots and before the spawn.
-  std::size_t enemies_at_clock = 0;
-  int toggles = 0;
   std::uint64_t frame = 0;
 
   bool draws_this_frame() const { return frame % DRAW_EVERY == 0; }
-  int tick() { return ms; }
-  double fps() const { return 1000.0 / std::max(ms, 1); }
-  double wall_clock() {
-    enemies_at_clock = watched->enemies.size();
-    return now;
-  }
-  HeldKeys held_keys() const { return keys; }
-  void drain_events(std::vector<Command>& commands) {
-    commands = events;
-    events.clear();
-  }
-  void toggle_fullscreen(DisplayState& display, std::ostream&) {
-    ++toggles;
-    display.is_fullscreen = !display.is_fullscreen;
+  void toggle_fullscreen(DisplayState& display, std::ostream& out) {
+    ScriptedPlatform::toggle_fullscreen(display, out);
     if (display.is_fullscreen) {
       set_display(display, full.get(), FULL_W, FULL_H);
     } else {
       set_display(display, window.get(), WINDOW_W, WINDOW_H);
     }
   }
-  void present() {}
 };
+
+static_assert(FramePlatform<ReplayPlatform>);
 
 // Frame times: mostly a 60 Hz rhythm, sometimes anything from 0 to 2 s.
 int next_frame_ms(std::mt19937_64& rng) {
@@ -161,6 +141,32 @@ bool all_finite(const GameState& s) {
   return !s.exit_pos || (finite(s.exit_pos->x) && finite(s.exit_pos->y));
 }
 
+// The tiles a frame drew from the game's generator: the spawn timer's new
+// monster comes before a new exit. Found by replaying the draws on a copy of
+// the generator as it stood before the frame; nothing when no such sequence
+// leaves it where the frame did, that is when something else drew from it.
+struct Draws {
+  std::optional<Tile> spawn;
+  std::optional<Tile> exit;
+};
+
+std::optional<Draws> replay_draws(const Rng& before, const Rng& after, bool exit_placed) {
+  for (const bool spawned : {false, true}) {
+    Rng rng = before;
+    Draws draws;
+    if (spawned) {
+      draws.spawn = pick_uniform(free_tiles(), rng);
+    }
+    if (exit_placed) {
+      draws.exit = pick_uniform(free_tiles(), rng);
+    }
+    if (rng == after) {
+      return draws;
+    }
+  }
+  return std::nullopt;
+}
+
 struct Totals {
   std::uint64_t kills = 0;
   std::uint64_t removed = 0;
@@ -171,9 +177,10 @@ struct Totals {
 };
 
 // Empty when the frame kept every promise, else what it broke.
-std::string broken_promise(const GameState& before, const GameState& after,
-                           std::size_t enemies_at_clock, const DisplayState& display,
+std::string broken_promise(const GameState& before, const Rng& rng_before, const Game& game,
                            const ReplayPlatform& platform, Totals& totals) {
+  const GameState& after = game.state;
+  const DisplayState& display = game.display;
   std::ostringstream why;
   if (!all_finite(after)) {
     why << "a value is not finite";
@@ -202,17 +209,35 @@ std::string broken_promise(const GameState& before, const GameState& after,
       break;
     }
   }
-  // Monsters leave only by being shot (step 6) and arrive only by the spawn
-  // (step 9); the count at the spawn timer's clock read lies between.
+  // An advance removes the exit, and no frame kills the 15 a new one needs.
+  const bool exit_placed = after.exit_pos && !before.exit_pos;
+  const std::optional<Draws> draws = replay_draws(rng_before, game.rng, exit_placed);
+  if (!draws) {
+    why << "the generator was drawn from other than by a spawn and an exit";
+    return why.str();
+  }
+  if (draws->exit && !(tile_centre(*draws->exit).x == after.exit_pos->x &&
+                       tile_centre(*draws->exit).y == after.exit_pos->y)) {
+    why << "the exit is not at the tile drawn for it";
+  }
+  // Monsters leave only by being shot, which comes before the spawn timer,
+  // and a spawn appends one, unmoved, with the level's health.
+  std::size_t at_spawn_timer = after.enemies.size();
+  if (draws->spawn) {
+    const Enemy& spawned = after.enemies.back();
+    const Point centre = tile_centre(*draws->spawn);
+    if (spawned.x != centre.x || spawned.y != centre.y ||
+        spawned.health != 50 + 20 * (after.level - 1)) {
+      why << "the new monster is not the one drawn for the spawn";
+    }
+    at_spawn_timer -= 1;
+  }
   const std::size_t removed =
-      before.enemies.size() - std::min(before.enemies.size(), enemies_at_clock);
-  const std::size_t spawned =
-      after.enemies.size() - std::min(after.enemies.size(), enemies_at_clock);
+      before.enemies.size() - std::min(before.enemies.size(), at_spawn_timer);
   const int kills = after.level != before.level ? after.killed_monsters
                                                 : after.killed_monsters - before.killed_monsters;
-  if (enemies_at_clock > before.enemies.size() || spawned > 1 ||
-      kills != static_cast<int>(removed)) {
-    why << kills << " kills counted for " << before.enemies.size() << " -> " << enemies_at_clock
+  if (at_spawn_timer > before.enemies.size() || kills != static_cast<int>(removed)) {
+    why << kills << " kills counted for " << before.enemies.size() << " -> " << at_spawn_timer
         << " -> " << after.enemies.size() << " monsters";
   }
   totals.kills += static_cast<std::uint64_t>(std::max(kills, 0));
@@ -236,15 +261,9 @@ TEST(Replay, EveryFrameKeepsTheRulesPromises) {
   platform.input.seed(seed ^ 0x9e3779b97f4a7c15ULL);
   {
     Game game;
-    platform.watched = &game.state;
     set_display(game.display, platform.window.get(), WINDOW_W, WINDOW_H);
-    game.out = &discard;
-    game.music.out = &discard;
-    game.music.folder = no_music.path();
-    game.hud.font = font;
-    game.rng.seed(seed);
-    game.state.last_spawn_time = platform.now;
-    play_music(game.state.level, game.music, platform.now);
+    start_game(game, platform,
+               {.out = &discard, .font = font, .music_folder = no_music.path(), .seed = seed});
 
     Totals totals;
     bool steering = false;
@@ -265,10 +284,10 @@ TEST(Replay, EveryFrameKeepsTheRulesPromises) {
           std::count(platform.events.begin(), platform.events.end(), Command::Fire));
 
       const GameState before = game.state;
+      const Rng rng_before = game.rng;
       platform.frame = frame;
       run_frame(game, platform);
-      const std::string why = broken_promise(before, game.state, platform.enemies_at_clock,
-                                             game.display, platform, totals);
+      const std::string why = broken_promise(before, rng_before, game, platform, totals);
       ASSERT_TRUE(why.empty()) << "frame " << frame << ": " << why
                                << "\nreplay it with MURK_REPLAY_SEED=" << seed;
     }

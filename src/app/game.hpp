@@ -1,10 +1,13 @@
 // Everything the shell keeps for the life of the process, and the frame.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
 #include "app/display_state.hpp"
+#include "app/frame_platform.hpp"
 #include "audio/music.hpp"
 #include "render/hud.hpp"
 #include "render/view.hpp"
@@ -30,6 +33,31 @@ struct Game {
   std::vector<Command> commands;  // reused by every frame's event drain
 };
 
+// What differs when a game is set up in the program, a test or the
+// benchmark. The display is the platform's to fill.
+struct GameSetup {
+  std::ostream* out = nullptr;  // the diagnostic lines
+  TTF_Font* font = nullptr;     // the HUD's
+  std::filesystem::path music_folder;
+  std::uint64_t seed = 0;  // of the generator behind spawns and exits
+};
+
+// The rest of start-up once the platform is up: the world in its initial
+// state, the spawn timer running from now, no music status yet, and the
+// level-1 track.
+template <FramePlatform Platform>
+void start_game(Game& game, Platform& platform, const GameSetup& setup) {
+  game.out = setup.out;
+  game.hud.font = setup.font;
+  game.rng.seed(setup.seed);
+  game.state = GameState{};
+  game.state.last_spawn_time = platform.wall_clock();
+  game.music.status = MusicStatus{};
+  game.music.folder = setup.music_folder;
+  game.music.out = setup.out;
+  play_music(game.state.level, game.music, platform.wall_clock());
+}
+
 // Whether this frame is drawn: always in the game. A headless replay's
 // platform may answer for itself, to run a million frames in a test.
 template <typename Platform>
@@ -43,7 +71,7 @@ bool draws_this_frame(Platform& platform) {
 
 // One frame, in its fixed order. The platform gives the clock, the input, the
 // display mode and presenting: SdlPlatform in the game, a fake in the tests.
-template <typename Platform>
+template <FramePlatform Platform>
 void run_frame(Game& game, Platform& platform) {
   GameState& state = game.state;
   std::ostream& out = *game.out;

@@ -12,8 +12,8 @@ namespace {
 
 int run() {
   murk::Game game;
-  game.out = &std::cout;
-  // Start-up steps 1 to 5: platform, audio output, window, clock, font.
+  // The media libraries, the audio output, the window, the frame clock and
+  // the HUD's font; a failure ends the program here.
   murk::SdlPlatform platform(game.display);
   // However run() ends, the game's own media go before the platform does.
   struct ReleaseMedia {
@@ -23,18 +23,11 @@ int run() {
       game.hud = murk::Hud{};
     }
   } release{game};
-  game.hud.font = platform.font();
-  // 6. The world's initial state.
-  game.state = murk::GameState{};
-  game.rng.seed(std::random_device{}());
-  // 7. The spawn timer starts now.
-  game.state.last_spawn_time = platform.wall_clock();
-  // 8. No music status yet.
-  game.music.status = murk::MusicStatus{};
-  game.music.folder = murk::program_folder();
-  game.music.out = game.out;
-  // 9. The level-1 track.
-  murk::play_music(game.state.level, game.music, platform.wall_clock());
+  murk::start_game(game, platform,
+                   {.out = &std::cout,
+                    .font = platform.font(),
+                    .music_folder = murk::program_folder(),
+                    .seed = std::random_device{}()});
 
   while (game.running) {
     murk::run_frame(game, platform);

@@ -11,13 +11,16 @@
 
 #include "app/display_state.hpp"
 #include "app/frame_clock.hpp"
+#include "app/frame_platform.hpp"
 #include "world/input.hpp"
 
 namespace murk {
 
 class SdlPlatform {
  public:
-  // Start-up steps 1 to 5; throws PlatformError naming what failed.
+  // Brings up the media libraries, the audio output, the window, the frame
+  // clock and the HUD's font, and fills the display; throws PlatformError
+  // naming what failed.
   explicit SdlPlatform(DisplayState& display);
   ~SdlPlatform();
   SdlPlatform(const SdlPlatform&) = delete;
@@ -42,5 +45,7 @@ class SdlPlatform {
   std::optional<FrameClock> clock_;
   TTF_Font* font_ = nullptr;
 };
+
+static_assert(FramePlatform<SdlPlatform>);
 
 }  // namespace murk

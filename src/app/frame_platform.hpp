@@ -1,0 +1,36 @@
+// What the frame asks of the platform under it. SdlPlatform is the game's;
+// the tests and the benchmark script their own. Each is checked against
+// this at compile time, so a fake cannot drift from the real thing.
+#pragma once
+
+#include <concepts>
+#include <ostream>
+#include <vector>
+
+#include "app/display_state.hpp"
+#include "world/input.hpp"
+
+namespace murk {
+
+template <typename P>
+concept FramePlatform = requires(P& platform, const P& const_platform,
+                                 std::vector<Command>& commands, DisplayState& display,
+                                 std::ostream& out) {
+  // Waits until the next frame is due; the whole milliseconds since the last.
+  { platform.tick() } -> std::same_as<int>;
+  // The frame rate measured over the last frames.
+  { const_platform.fps() } -> std::same_as<double>;
+  // Seconds on the wall clock, with a fraction.
+  { platform.wall_clock() } -> std::same_as<double>;
+  // The movement keys held now.
+  { const_platform.held_keys() } -> std::same_as<HeldKeys>;
+  // Replaces the commands with those of the events that came since the last
+  // drain, in arrival order.
+  { platform.drain_events(commands) } -> std::same_as<void>;
+  // Switches the display mode, rewrites the display and reports the switch.
+  { platform.toggle_fullscreen(display, out) } -> std::same_as<void>;
+  // Shows the finished frame.
+  { platform.present() } -> std::same_as<void>;
+};
+
+}  // namespace murk
