@@ -17,6 +17,7 @@
 #include "app/font.hpp"
 #include "app/game.hpp"
 #include "render/ray_caster.hpp"
+#include "support/scripted_platform.hpp"
 #include "world/map.hpp"
 
 namespace {
@@ -36,18 +37,6 @@ class NullBuffer : public std::streambuf {
  protected:
   int overflow(int c) override { return c; }
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-// Everything but presenting: a steady 60 frames per second, no input.
-struct BenchPlatform {
-  double now = 1000.0;
-  int tick() { return 16; }
-  double fps() const { return 60.0; }
-  double wall_clock() const { return now; }
-  murk::HeldKeys held_keys() const { return {}; }
-  void drain_events(std::vector<murk::Command>& commands) { commands.clear(); }
-  void toggle_fullscreen(murk::DisplayState&, std::ostream&) {}
-  void present() {}
 };
 
 // The window surface as X11 hands it out: 32 bits, no alpha.
@@ -80,13 +69,14 @@ void frame(benchmark::State& bench, Size size, int level) {
   NullBuffer null_buffer;
   std::ostream null_out(&null_buffer);
   SDL_Surface* screen = make_screen(size);
+  // Everything but presenting: a steady 60 frames per second, no input.
+  murk::test::ScriptedPlatform platform;
   Game game;
-  game.out = &null_out;
-  game.hud.font = hud_font();
-  game.music.out = &null_out;
-  game.music.status.music_file = "creepy_music.mp3";
   murk::set_display(game.display, screen, size.width, size.height);
-  BenchPlatform platform;
+  // No audio output here: the music line shows a track as if it played.
+  murk::start_game(game, platform, {.out = &null_out, .font = hud_font()});
+  game.music.status = murk::MusicStatus{};
+  game.music.status.music_file = "creepy_music.mp3";
   const murk::GameState scene = busy_scene(level);
   for (auto _ : bench) {
     // The same scene every time: shots and monsters would otherwise wander.

@@ -46,8 +46,8 @@ std::uint64_t env_number(const char* name, std::uint64_t fallback) {
 // with a small surface for each display mode.
 struct ReplayPlatform : test::ScriptedPlatform {
   std::mt19937_64 input;
-  test::Surface window = test::make_surface(WINDOW_W, WINDOW_H);
-  test::Surface full = test::make_surface(FULL_W, FULL_H);
+  SurfacePtr window = test::make_surface(WINDOW_W, WINDOW_H);
+  SurfacePtr full = test::make_surface(FULL_W, FULL_H);
   std::uint64_t frame = 0;
 
   bool draws_this_frame() const { return frame % DRAW_EVERY == 0; }

@@ -38,7 +38,7 @@ struct Game {
 struct GameSetup {
   std::ostream* out = nullptr;  // the diagnostic lines
   TTF_Font* font = nullptr;     // the HUD's
-  std::filesystem::path music_folder;
+  std::filesystem::path music_folder{};
   std::uint64_t seed = 0;  // of the generator behind spawns and exits
 };
 
@@ -101,7 +101,8 @@ void run_frame(Game& game, Platform& platform) {
         break;
     }
   }
-  // 5. Walking and turning, then the exit test and any level advance.
+  // 5. Walking and turning, then the exit test: reaching the exit advances
+  //    the level, and with it the difficulty and the music.
   move_player(state, keys, dt, out, start_music);
   // 6. Shots.
   update_bullets(state, dt);

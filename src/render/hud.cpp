@@ -63,6 +63,7 @@ void draw_ui(const GameState& state, const MusicStatus& music, double now, Hud& 
 
   SDL_Rect whole{};
   SDL_GetClipRect(screen, &whole);
+  // Under the HUD the washed view gives way to a plain one, washed at the end.
   if (tint.on) {
     const SDL_Rect area = hud_area(screen, state.player.health, hud, shown);
     SDL_SetClipRect(screen, &area);

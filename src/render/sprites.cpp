@@ -42,27 +42,7 @@ bool is_in_sight(const Player& player, double dx, double dy, double distance) {
   return true;
 }
 
-}  // namespace
-
-void draw_bullet_indicators(const GameState& state, DisplayState& display, Tint tint) {
-  const Color color = tint.apply(RED);
-  const double cx = display.WIDTH / 2;
-  const double cy = display.HALF_HEIGHT;
-  // Shots with one heading draw one and the same line. Shots that no wall
-  // test ever catches pile up in long runs of one heading (fired along an
-  // axis without turning, they can fly for ever), so a run is drawn once:
-  // hours of firing into the void leave the frame as quick as the first shot.
-  const double* previous = nullptr;
-  for (const Bullet& shot : state.player.bullets) {
-    if (previous != nullptr && *previous == shot.angle) {
-      continue;
-    }
-    previous = &shot.angle;
-    draw_thick_line(display.screen, cx, cy, cx + std::cos(shot.angle) * INDICATOR_LENGTH,
-                    cy + std::sin(shot.angle) * INDICATOR_LENGTH, INDICATOR_WIDTH, color);
-  }
-}
-
+// A flat column for an object in range, in view and in sight.
 void draw_sprite(const GameState& state, DisplayState& display, double x, double y, Color color) {
   const Player& player = state.player;
   const double dx = x - player.x;
@@ -87,6 +67,27 @@ void draw_sprite(const GameState& state, DisplayState& display, double x, double
   const double h = PROJECTION / (distance + DISTANCE_GUARD);
   const double left = (delta + FOV / 2) / FOV * display.WIDTH;
   fill_rect(display.screen, left, display.HALF_HEIGHT - std::floor(h / 2), display.SCALE, h, color);
+}
+
+}  // namespace
+
+void draw_bullet_indicators(const GameState& state, DisplayState& display, Tint tint) {
+  const Color color = tint.apply(RED);
+  const double cx = display.WIDTH / 2;
+  const double cy = display.HALF_HEIGHT;
+  // Shots with one heading draw one and the same line. Shots that no wall
+  // test ever catches pile up in long runs of one heading (fired along an
+  // axis without turning, they can fly for ever), so a run is drawn once:
+  // hours of firing into the void leave the frame as quick as the first shot.
+  const double* previous = nullptr;
+  for (const Bullet& shot : state.player.bullets) {
+    if (previous != nullptr && *previous == shot.angle) {
+      continue;
+    }
+    previous = &shot.angle;
+    draw_thick_line(display.screen, cx, cy, cx + std::cos(shot.angle) * INDICATOR_LENGTH,
+                    cy + std::sin(shot.angle) * INDICATOR_LENGTH, INDICATOR_WIDTH, color);
+  }
 }
 
 void draw_sprites(const GameState& state, DisplayState& display, Tint tint) {

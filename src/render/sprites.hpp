@@ -15,9 +15,6 @@ inline constexpr double SIGHT_STEP = 10.0;
 // One short red line from the screen centre per shot, along its world heading.
 void draw_bullet_indicators(const GameState& state, DisplayState& display, Tint tint = {});
 
-// Draws a flat column for an object in range, in view and in sight.
-void draw_sprite(const GameState& state, DisplayState& display, double x, double y, Color color);
-
 // Every monster in list order, then the exit.
 void draw_sprites(const GameState& state, DisplayState& display, Tint tint = {});
 

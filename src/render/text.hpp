@@ -4,17 +4,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <memory>
 #include <string>
 
 #include "render/colors.hpp"
+#include "render/surface_ptr.hpp"
 
 namespace murk {
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // One place on the HUD: it keeps the last text it rendered.
 struct TextSlot {

@@ -7,6 +7,11 @@
 
 namespace murk {
 
+namespace {
+
+// The level term comes on top of base values that every level advance has
+// already raised by 10, so speed and spawn health grow by 20 a level, not
+// 10. That is the game's difficulty curve, not a double count to fix.
 int enemy_speed(const GameState& state) {
   return state.enemy_base_speed + (state.level - 1) * LEVEL_TERM;
 }
@@ -14,6 +19,8 @@ int enemy_speed(const GameState& state) {
 int spawn_health(const GameState& state) {
   return state.enemy_base_health + (state.level - 1) * LEVEL_TERM;
 }
+
+}  // namespace
 
 void update_enemies(GameState& state, double dt) {
   const double speed = enemy_speed(state) * dt;

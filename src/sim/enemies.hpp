@@ -12,12 +12,6 @@ inline constexpr double CONTACT_DAMAGE = 5.0;  // health per second per monster
 inline constexpr int MONSTER_CAP = 10;
 inline constexpr int LEVEL_TERM = 10;
 
-// Monster speed in units per second on the current level.
-int enemy_speed(const GameState& state);
-
-// Health of a monster spawned on the current level.
-int spawn_health(const GameState& state);
-
 void update_enemies(GameState& state, double dt);
 
 // One spawn attempt: a monster at a random free tile unless the cap is full.

@@ -17,7 +17,8 @@ inline constexpr double PROBE_OFFSET = TILE / 4.0;
 // True when none of the four probe points around the position is a wall.
 bool is_free_for_player(double x, double y);
 
-// Walks, turns, and ends with the exit test, which may advance the level.
+// Walks, turns, and ends with the exit test: reaching the exit advances the
+// level, raising the difficulty and starting the new level's music.
 void move_player(GameState& state, const HeldKeys& keys, double dt, std::ostream& out,
                  const StartMusic& start_music);
 

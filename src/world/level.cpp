@@ -28,6 +28,9 @@ void test_exit(GameState& state, const StartMusic& start_music) {
 }
 
 void advance_level(GameState& state, const StartMusic& start_music) {
+  // The monsters' speed and spawn health add a level term of their own on
+  // top of these base values, so both grow by 20 a level in all: the game's
+  // difficulty curve, not a double count to fix.
   state.level += 1;
   state.killed_monsters = 0;
   state.exit_pos.reset();

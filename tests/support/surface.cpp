@@ -2,8 +2,8 @@
 
 namespace murk::test {
 
-Surface make_surface(int width, int height) {
-  return Surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
+SurfacePtr make_surface(int width, int height) {
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
 }
 
 TestDisplay::TestDisplay(int width, int height) : surface(make_surface(width, height)) {

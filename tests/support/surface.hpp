@@ -3,24 +3,18 @@
 
 #include <SDL.h>
 
-#include <memory>
-
 #include "app/display_state.hpp"
 #include "render/colors.hpp"
+#include "render/surface_ptr.hpp"
 
 namespace murk::test {
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 // A 32-bit surface laid out as X11 window surfaces are.
-Surface make_surface(int width, int height);
+SurfacePtr make_surface(int width, int height);
 
 // A display over a fresh surface of the given size.
 struct TestDisplay {
-  Surface surface;
+  SurfacePtr surface;
   DisplayState display;
   TestDisplay(int width, int height);
 };
