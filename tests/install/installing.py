@@ -12,6 +12,9 @@ INSTALLED_FILES = {
     "share/applications/murkhollow.desktop",
     "share/icons/hicolor/scalable/apps/murkhollow.svg",
     "share/metainfo/io.github.murkhollow.Murkhollow.metainfo.xml",
+    "share/man/man6/murkhollow.6.gz",
+    "share/doc/murkhollow/copyright",
+    "share/doc/murkhollow/changelog.gz",
 }
 
 
