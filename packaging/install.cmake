@@ -11,6 +11,15 @@ set(MURK_INSTALL_DATADIR share/games/murkhollow)
 set(MURK_APPSTREAM_ID io.github.murkhollow.Murkhollow)
 
 install(TARGETS murkhollow RUNTIME DESTINATION ${MURK_INSTALL_BINDIR})
+# A stripped install (cmake --install --strip, and the package) strips as
+# Debian's dh_strip does: beyond the symbols, also the compiler's .comment
+# and the .note section, which say nothing about the program that runs.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MURK_INSTALL_BINDIR}/murkhollow\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 install(FILES ${MURK_TRACKS} DESTINATION ${MURK_INSTALL_DATADIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/murkhollow.svg
   DESTINATION share/icons/hicolor/scalable/apps)
