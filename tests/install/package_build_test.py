@@ -51,6 +51,9 @@ def differences(first, second, work):
 
 
 def main(source, work, earlier=None):
+    # The second build runs as under another user's umask, which must not
+    # change the folders' modes in the package.
+    os.umask(0o022 if earlier is None else 0o002)
     deb = build_package(os.path.realpath(source), work)
     print("built %s, sha256 %s" % (deb, sha256(deb)))
     if earlier is None:
