@@ -14,7 +14,8 @@ TEST_PACKAGES := $(RUN_PACKAGES) googletest libgtest-dev libbenchmark-dev python
 # What judges the package: lintian, hardening-check (in devscripts), the manual
 # page's two linters and the parser of its copyright file.
 TEST_PACKAGES += lintian devscripts mandoc groff-base python3-debian
-# dpkg-shlibdeps (in dpkg-dev) and file find the package's library dependencies.
+# dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
+# dpkg-dev) and file find the package's library dependencies.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 # Where packaging/build-package builds.
 PACKAGE_BUILD := build-package
