@@ -11,8 +11,13 @@ RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mi
 	libfontconfig-dev fonts-liberation fonts-dejavu-core
 TEST_PACKAGES := $(RUN_PACKAGES) googletest libgtest-dev libbenchmark-dev python3 \
 	xvfb xdotool x11-utils openbox imagemagick desktop-file-utils appstream dpkg-dev file
-# dpkg-shlibdeps (in dpkg-dev) and file find the package's library dependencies.
+# What judges the package: lintian, hardening-check (in devscripts), the manual
+# page's two linters and the parser of its copyright file.
+TEST_PACKAGES += lintian devscripts mandoc groff-base python3-debian
+# dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
+# dpkg-dev) and file find the package's library dependencies.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+# Where packaging/build-package builds.
 PACKAGE_BUILD := build-package
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
@@ -50,14 +55,11 @@ build: deps-run
 	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A Release build of the game alone, packaged as murkhollow_<version>_<arch>.deb
-# in this folder.
+# The game alone, built with Debian's hardening flags and packaged as
+# murkhollow_<version>_<arch>.deb in this folder, the same bytes for every
+# build of one commit.
 package: deps-package
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DMURK_BUILD_TESTS=OFF
-	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	rm -rf $(PACKAGE_BUILD)/packages
-	cpack --config $(PACKAGE_BUILD)/CPackConfig.cmake -B $(PACKAGE_BUILD)/packages
-	mv $(PACKAGE_BUILD)/packages/*.deb .
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) packaging/build-package . .
 
 deps-run:
 	$(call install_missing,$(RUN_PACKAGES))

@@ -1,9 +1,10 @@
 """`cmake --install` puts down a complete game that the desktop's menu and
 software centres accept, and records every file it wrote for uninstalling.
 
-Usage: install_tree_test.py CMAKE BUILD_DIR VERSION
+Usage: install_tree_test.py CMAKE BUILD_DIR VERSION CHANGELOG
 """
 
+import email.utils
 import os
 import subprocess
 import sys
@@ -16,7 +17,7 @@ from installing import (
 METAINFO = "share/metainfo/io.github.murkhollow.Murkhollow.metainfo.xml"
 
 
-def main(cmake, build, version):
+def main(cmake, build, version, changelog):
     failures = []
     with tempfile.TemporaryDirectory(prefix="murk-install-") as prefix:
         install(cmake, build, prefix)
@@ -55,10 +56,22 @@ def main(cmake, build, version):
         check(failures, icon.tag == "{http://www.w3.org/2000/svg}svg",
               "the icon's root element is %s, not an SVG" % icon.tag)
 
-        releases = ElementTree.parse(os.path.join(prefix, METAINFO)).getroot().findall(
-            "releases/release")
-        check(failures, releases and releases[0].get("version") == version,
-              "the newest release in the metadata is not %s" % version)
+        # The metadata lists the changelog's releases, newest first, as
+        # dpkg reads them; the newest is the version built.
+        releases = [(r.get("version"), r.get("date")) for r in ElementTree.parse(
+            os.path.join(prefix, METAINFO)).getroot().findall("releases/release")]
+        entries = subprocess.run(["dpkg-parsechangelog", "-l", changelog, "--all",
+                                  "--format", "rfc822"], check=True, stdout=subprocess.PIPE,
+                                 text=True).stdout.split("\n\n")
+        expected = []
+        for entry in filter(str.strip, entries):
+            fields = dict(line.split(": ", 1) for line in entry.splitlines() if ": " in line
+                          and not line.startswith(" "))
+            expected.append((fields["Version"],
+                             email.utils.parsedate_to_datetime(fields["Date"]).date().isoformat()))
+        check(failures, releases == expected and expected[0][0] == version,
+              "the metadata's releases %s, the changelog's %s, version %s"
+              % (releases, expected, version))
 
         # Uninstalling a source install removes what the manifest lists.
         with open(os.path.join(build, MANIFEST)) as f:

@@ -1,7 +1,10 @@
-"""What the install tests share: installing the build tree, reading a desktop entry."""
+"""What the install tests share: installing the build tree, building the package
+from a copy of the sources, reading a desktop entry."""
 
+import glob
 import os
 import shlex
+import shutil
 import subprocess
 
 # Every file an install puts down, relative to the prefix.
@@ -12,6 +15,9 @@ INSTALLED_FILES = {
     "share/applications/murkhollow.desktop",
     "share/icons/hicolor/scalable/apps/murkhollow.svg",
     "share/metainfo/io.github.murkhollow.Murkhollow.metainfo.xml",
+    "share/man/man6/murkhollow.6.gz",
+    "share/doc/murkhollow/copyright",
+    "share/doc/murkhollow/changelog.gz",
 }
 
 
@@ -26,6 +32,54 @@ def install(cmake, build, prefix):
     """`cmake --install` of the already-built tree into prefix."""
     subprocess.run([cmake, "--install", build, "--prefix", prefix, "--component", COMPONENT],
                    check=True, stdout=subprocess.DEVNULL)
+
+
+def source_files(source):
+    """The files of the source tree as a fresh clone has them, with the
+    changes not yet committed: what git tracks or would track. Outside a git
+    checkout of its own, every file but the build folders'."""
+    try:
+        top = subprocess.run(["git", "-C", source, "rev-parse", "--show-toplevel"],
+                             capture_output=True, text=True)
+        if top.returncode == 0 and os.path.samefile(top.stdout.strip(), source):
+            listed = subprocess.run(["git", "-C", source, "ls-files", "-z", "--cached",
+                                     "--others", "--exclude-standard"],
+                                    check=True, stdout=subprocess.PIPE).stdout
+            return [name for name in listed.decode().split("\0") if name]
+    except FileNotFoundError:
+        pass  # no git
+    return [path for path in files_under(source)
+            if not path.split(os.sep)[0].startswith(("build", ".git"))]
+
+
+def build_package(source, work):
+    """Copies the source tree into work/src and builds the package from the
+    copy as `make package` does; returns the path of the one package made."""
+    shutil.rmtree(work, ignore_errors=True)
+    copy = os.path.join(work, "src")
+    for name in source_files(source):
+        origin = os.path.join(source, name)
+        if not os.path.lexists(origin):
+            continue  # deleted, and not committed yet
+        os.makedirs(os.path.dirname(os.path.join(copy, name)), exist_ok=True)
+        shutil.copy2(origin, os.path.join(copy, name), follow_symlinks=False)
+    out = os.path.join(work, "out")
+    log = os.path.join(work, "build.log")
+    with open(log, "w") as f:
+        built = subprocess.run(["bash", os.path.join(copy, "packaging/build-package"), copy, out],
+                               stdout=f, stderr=subprocess.STDOUT)
+    if built.returncode != 0:
+        with open(log) as f:
+            raise AssertionError("packaging/build-package failed (%d); the end of %s:\n%s"
+                                 % (built.returncode, log, "".join(f.readlines()[-30:])))
+    return the_package(out)
+
+
+def the_package(folder):
+    """The path of the one .deb in folder."""
+    debs = glob.glob(os.path.join(folder, "*.deb"))
+    assert len(debs) == 1, "expected one package in %s, found %r" % (folder, debs)
+    return debs[0]
 
 
 def files_under(root):

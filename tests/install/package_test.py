@@ -1,7 +1,7 @@
-"""The Debian package built from the tree installs the game into /usr, with
-the libraries and fonts it needs as dependencies.
+"""The Debian package installs the game into /usr, with the libraries and
+fonts it needs as dependencies, and is compressed as Debian's are.
 
-Usage: package_test.py CPACK BUILD_DIR VERSION
+Usage: package_test.py PACKAGE_DIR VERSION
 """
 
 import os
@@ -9,34 +9,23 @@ import subprocess
 import sys
 import tempfile
 
-from installing import (
-    COMPONENT, INSTALLED_FILES, MANIFEST, check, desktop_entry, exec_argv, report)
+from installing import INSTALLED_FILES, check, desktop_entry, exec_argv, report, the_package
 
 
-def main(cpack, build, version):
+def main(package_dir, version):
     failures = []
     arch = subprocess.run(["dpkg", "--print-architecture"], check=True, stdout=subprocess.PIPE,
                           text=True).stdout.strip()
+    deb = the_package(package_dir)
+    expected_name = "murkhollow_%s_%s.deb" % (version, arch)
+    check(failures, os.path.basename(deb) == expected_name,
+          "the package is %s, expected %s" % (os.path.basename(deb), expected_name))
+
+    members = subprocess.run(["ar", "t", deb], check=True, stdout=subprocess.PIPE,
+                             text=True).stdout.split()
+    check(failures, "data.tar.xz" in members, "the files are not compressed with xz: %s" % members)
+
     with tempfile.TemporaryDirectory(prefix="murk-package-") as out:
-        # The install that CPack runs, too, leaves install_manifest.txt alone
-        # when it names the component.
-        projects = "%s;murkhollow;%s;/" % (build, COMPONENT)
-        subprocess.run([cpack, "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out,
-                        "-D", "CPACK_INSTALL_CMAKE_PROJECTS=" + projects],
-                       check=True, stdout=subprocess.DEVNULL)
-        debs = [n for n in os.listdir(out) if n.endswith(".deb")]
-        expected_name = "murkhollow_%s_%s.deb" % (version, arch)
-        if debs != [expected_name]:
-            print("FAILED: packages made: %r, expected [%r]" % (debs, expected_name))
-            return 1
-        deb = os.path.join(out, expected_name)
-
-        # The files as they land on the player's machine, not in the staging folder.
-        with open(os.path.join(build, MANIFEST)) as f:
-            manifest = {line.strip() for line in f if line.strip()}
-        check(failures, manifest == {"/usr/" + p for p in INSTALLED_FILES},
-              "%s after packaging lists %s" % (MANIFEST, sorted(manifest)))
-
         listing = subprocess.run(["dpkg-deb", "-c", deb], check=True, stdout=subprocess.PIPE,
                                  text=True).stdout.splitlines()
         # Columns: mode, owner, size, date, time, path.
