@@ -50,7 +50,9 @@ def check_lintian(failures, deb, unpacked):
 
 def check_hardening(failures, unpacked):
     binary = os.path.join(unpacked, "usr/games/murkhollow")
-    # Control-flow protection is no part of Debian 12's flags; its check is left out.
+    # Control-flow protection is left out: no Debian 12 executable can carry
+    # it, since glibc's start files (Scrt1.o, crti.o) lack the marking and the
+    # linker then drops it for the whole program (/bin/ls lacks it too).
     done = run(["hardening-check", "--nocfprotection", binary])
     report_lines = dict(line.strip().split(": ", 1) for line in done.stdout.splitlines()[1:]
                         if ": " in line)
