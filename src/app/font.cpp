@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "app/sdl_error.hpp"
 #include "app/startup_error.hpp"
 
 namespace murk {
@@ -34,10 +35,11 @@ TTF_Font* load_hud_font() {
     if (file.empty()) {
       continue;
     }
+    SDL_ClearError();
     if (TTF_Font* font = TTF_OpenFont(file.c_str(), HUD_FONT_SIZE)) {
       return font;
     }
-    reason = TTF_GetError();
+    reason = sdl_error_or(file + " could not be opened");
   }
   throw StartupError("cannot load the HUD font: " + reason);
 }
