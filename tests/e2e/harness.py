@@ -293,6 +293,7 @@ class Game:
 
     def __init__(self, session, binary, env=None, cwd=None):
         self.session = session
+        self.started = time.monotonic()
         self.proc = session.spawn([binary], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   env=env or session.env(), cwd=cwd, text=True)
         self.lines = []
@@ -445,26 +446,27 @@ class Game:
 class WestonGame(Game):
     """The game as a client of a WestonSession's compositor. Keys go to
     weston's window on the X server, which hands them to the window it has
-    focused: the game's, from when it is shown. A screenshot is of weston's output,
-    cut down to the box that `locate` finds the game's picture in (the whole
-    output without it)."""
+    focused: the game's, from when it is shown. A screenshot is of weston's
+    output, cut down to the box that `locate` finds the game's picture in."""
 
-    def __init__(self, session, binary, env=None, cwd=None, locate=None):
+    def __init__(self, session, binary, locate, env=None, cwd=None):
         super().__init__(session, binary, env, cwd)
         self.locate = locate
 
     def window(self):
-        assert self.proc.poll() is None, "the game ended (status %r); errors %r" % (
-            self.proc.returncode, self.errors)
-        return self.session.output_window
+        """Weston's window, once the game's picture shows in its output:
+        weston gives the keyboard to a window as it shows it, and drops the
+        keys that come before."""
+        if self._window is None:
+            self.wait_for_picture(lambda _: True, what="the game's window in weston's output")
+            self._window = self.session.output_window
+        return self._window
 
     def output_shot(self):
         return self._import(self.session.output_window)
 
     def screenshot(self):
         picture = self.output_shot()
-        if self.locate is None:
-            return picture
         box = self.locate(picture)
         if box is None:
             raise ScreenshotError("the game's picture is not in weston's output")

@@ -15,7 +15,7 @@ from view import BLACK, GRAY, RED, START, hud_faults, run_of, window_box
 
 
 def start(session, binary, **env):
-    return WestonGame(session, binary, session.env(**env), locate=window_box)
+    return WestonGame(session, binary, window_box, session.env(**env))
 
 
 def walk(game, steps):
