@@ -40,7 +40,7 @@ bool is_held(const Uint8* state, SDL_Keycode key) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(DisplayState& display) {
+SdlPlatform::SdlPlatform(DisplayState& display) : display_(&display) {
   // A failure part way leaves no destructor to run, so whatever was opened
   // by then is closed here before the failure goes on.
   try {
@@ -122,10 +122,14 @@ HeldKeys SdlPlatform::held_keys() const {
 
 void SdlPlatform::drain_events(std::vector<Command>& commands) {
   commands.clear();
+  bool resized = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) {
       commands.push_back(Command::Quit);
+    } else if (event.type == SDL_WINDOWEVENT &&
+               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      resized = true;
     } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
       if (event.key.keysym.sym == SDLK_SPACE) {
         commands.push_back(Command::Fire);
@@ -133,6 +137,13 @@ void SdlPlatform::drain_events(std::vector<Command>& commands) {
         commands.push_back(Command::ToggleFullscreen);
       }
     }
+  }
+  if (resized) {
+    // A Wayland compositor may answer a switch of mode a moment after SDL
+    // has made the new surface, and SDL then drops that surface: without a
+    // fresh one no frame would be shown again.
+    SDL_Surface* screen = window_surface(window_);
+    set_display(*display_, screen, screen->w, screen->h);
   }
 }
 

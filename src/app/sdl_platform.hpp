@@ -38,6 +38,7 @@ class SdlPlatform {
   void open(DisplayState& display);
   void close();
 
+  DisplayState* display_;
   bool audio_open_ = false;
   SDL_Window* window_ = nullptr;
   std::optional<FrameClock> clock_;

@@ -28,12 +28,13 @@ POSITION = re.compile(r"Player pos: (-?\d+\.\d\d), (-?\d+\.\d\d)$")
 SECOND_OF_SOUND = 44100 * 2 * 2
 
 
-def first_picture(game, width=800, height=600, shot=None):
-    """The first screenshot that shows the start view's walls exactly."""
-    columns = wall_columns(*START, width, height)
+def first_picture(game, width=800, height=600, shot=None, at=START):
+    """The first screenshot that shows the walls seen from `at` (x, y,
+    heading; the start by default) exactly."""
+    columns = wall_columns(*at, width, height)
     return game.wait_for_picture(
         lambda p: (p.width, p.height) == (width, height) and not wall_mismatches(p, columns),
-        what="the walls of the start view at %dx%d" % (width, height), shot=shot)
+        what="the walls seen from %r at %dx%d" % (at, width, height), shot=shot)
 
 
 def wait_for_window(game, x, y, width, height):
@@ -255,6 +256,18 @@ def test_full_screen(binary):
         game.frames(10)
         switches = [l for l in game.lines if l.startswith("Screen mode: ")]
         assert len(switches) == 2, "mode switches: %r" % switches
+        assert_exits_cleanly(game)
+
+
+def test_resized(binary):
+    """A window whose size changes after the game took its surface (a window
+    manager's doing, or a compositor answering a switch of mode late) goes
+    on showing frames, drawn at its new size."""
+    with Session() as session:
+        game = Game(session, binary)
+        first_picture(game)
+        session.x("xdotool", "windowsize", game.window(), "640", "480")
+        first_picture(game, 640, 480)
         assert_exits_cleanly(game)
 
 

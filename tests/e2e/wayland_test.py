@@ -11,7 +11,7 @@ import sys
 from game_test import (POSITION, assert_exits_cleanly, assert_fails_to_start, bullet_count,
                        first_picture, main, parse_positions)
 from harness import WestonGame, WestonSession
-from view import BLACK, GRAY, RED, START, hud_faults, run_of, window_box
+from view import BLACK, RED, START, hud_faults, window_box
 
 
 def start(session, binary, **env):
@@ -19,14 +19,14 @@ def start(session, binary, **env):
 
 
 def walk(game, steps):
-    """Holds W for `steps` steps from the start: the player walks east and
-    the pillar ahead grows."""
+    """Holds W for `steps` steps east and returns where the player stopped,
+    heading east."""
     mark = len(game.lines)
     game.key_down("w")
     for _ in range(steps):
         game.wait_for(lambda line: POSITION.match(line))
     game.key_up("w")
-    game.frames(3)
+    game.frames(5)
     lines = game.lines[mark:]
     positions = parse_positions(lines)
     for i, line in enumerate(lines):
@@ -34,9 +34,8 @@ def walk(game, steps):
             assert i > 0 and lines[i - 1] == "W pressed", "a step without W held: %r" % lines
     xs = [x for x, _ in positions]
     assert all(y == START[1] for _, y in positions), "walking east changed y: %r" % positions
-    assert xs == sorted(xs) and xs[-1] >= START[0] + steps * 2.0, "not walking east: %r" % xs
-    game.wait_for_picture(lambda p: (run_of(p, 396, GRAY, 180) or (0, 0))[0] < 264,
-                          what="a taller middle column")
+    assert xs == sorted(xs) and xs[-1] >= xs[0] + (steps - 1) * 2.0, "not walking east: %r" % xs
+    return positions[-1] + (0.0,)
 
 
 def test_first_picture(binary):
@@ -56,7 +55,7 @@ def test_play(binary):
     with WestonSession() as session:
         game = start(session, binary, SDL_VIDEODRIVER="wayland", DISPLAY=session.display)
         start_picture = first_picture(game)
-        walk(game, 20)
+        first_picture(game, at=walk(game, 20))
 
         # Aim a little left, where the shots fly for seconds before any wall.
         game.key_down("a")
@@ -78,7 +77,8 @@ def test_play(binary):
 
 def test_full_screen(binary):
     """Full screen at the size of weston's output, filling it, and back to
-    the 800 by 600 window. Held, F switches once."""
+    the 800 by 600 window; in each mode the frames go on being shown after
+    the compositor has answered the switch. Held, F switches once."""
     width, height = 1024, 768
     with WestonSession(output="%dx%d" % (width, height)) as session:
         game = start(session, binary, SDL_VIDEODRIVER="wayland")
@@ -88,13 +88,16 @@ def test_full_screen(binary):
         assert line == "Screen mode: Fullscreen, Resolution: %dx%d" % (width, height), line
         game.frames(20)
         game.key_up("f")
-        # The start view drawn at the output's size from its top left corner.
+        # The view drawn at the output's size from its top left corner.
         first_picture(game, width, height, shot=game.output_shot)
+        there = walk(game, 10)
+        first_picture(game, width, height, shot=game.output_shot, at=there)
 
         game.press("f")
         line = game.wait_for(lambda l: l.startswith("Screen mode: "))
         assert line == "Screen mode: Windowed, Resolution: 800x600", line
-        first_picture(game)
+        first_picture(game, at=there)
+        first_picture(game, at=walk(game, 10))
         # The window is 800 by 600 again, not a full-screen one with an 800
         # by 600 picture in its corner: right of the picture and below the
         # HUD's black rows lies weston's desktop or the window's border.
@@ -103,7 +106,6 @@ def test_full_screen(binary):
         assert x + 800 < width, "the window reaches the output's right edge at x %d" % x
         assert output.count(BLACK, x + 800, y, x + 801, y + 180) < 180, \
             "black right of the 800 by 600 picture"
-        game.frames(10)
         switches = [l for l in game.lines if l.startswith("Screen mode: ")]
         assert len(switches) == 2, "mode switches: %r" % switches
         assert_exits_cleanly(game)
@@ -130,7 +132,7 @@ def test_xwayland(binary):
     with WestonSession(xwayland=True) as session:
         game = start(session, binary)
         first_picture(game)
-        walk(game, 20)
+        first_picture(game, at=walk(game, 20))
         with open("/proc/%d/maps" % game.proc.pid) as f:
             gl = sorted({line.split()[-1] for line in f if "/dri/" in line or "libGL" in line})
         assert not gl, "the frame goes through OpenGL: %r" % gl
