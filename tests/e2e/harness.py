@@ -226,8 +226,9 @@ path=
             except AssertionError as error:
                 raise AssertionError("%s (status %r, log %r)"
                                      % (error, self.weston.poll(), self.log()[-2000:])) from None
-        # The pointer goes to the output's top right corner, where its arrow
-        # is drawn off the edge, never over a window that weston places.
+        # The pointer goes to the output's top right corner: its arrow falls
+        # off the edge but for a sliver, which no window that weston places
+        # reaches and which a full-screen picture has in its blank HUD corner.
         self.x("xdotool", "mousemove", str(self.output[0] - 1), "0")
         # Keys reach weston through the X server's focus, given to weston's
         # window once and for all before any client comes: weston takes a
