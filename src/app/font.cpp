@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "app/platform_error.hpp"
+#include "app/sdl_error.hpp"
 
 namespace murk {
 
@@ -34,10 +35,11 @@ TTF_Font* load_hud_font() {
     if (file.empty()) {
       continue;
     }
+    SDL_ClearError();
     if (TTF_Font* font = TTF_OpenFont(file.c_str(), HUD_FONT_SIZE)) {
       return font;
     }
-    reason = TTF_GetError();
+    reason = sdl_error_or(file + " could not be opened");
   }
   throw PlatformError("cannot load the HUD font: " + reason);
 }

@@ -2,17 +2,35 @@
 
 #include <SDL_mixer.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/font.hpp"
 #include "app/fullscreen.hpp"
 #include "app/platform_error.hpp"
+#include "app/sdl_error.hpp"
 
 namespace murk {
 
 namespace {
 
 constexpr int MAX_FPS = 60;
+
+// The frame is drawn in software; what differs is how each video driver hands
+// it to the display, and SDL reads this hint when it first makes a window
+// surface. X11 takes the pixels straight into the server, through shared
+// memory where it has it: measured under Xvfb, SDL's default there (an OpenGL
+// texture, which without a GPU means Mesa's software rasteriser) costs seven
+// times the processor time of the whole game at 800 by 600 and drops a 3840
+// by 2160 screen to 11 frames per second. Wayland and KMSDRM have no such
+// path in SDL 2.26: with the hint at "0" they give no surface at all, so they
+// keep SDL's own, a texture drawn through OpenGL (ES) over EGL.
+void choose_presenting() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+}
 
 bool is_held(const Uint8* state, SDL_Keycode key) {
   // By key symbol: the key that types this letter in the current layout,
@@ -36,36 +54,33 @@ SdlPlatform::SdlPlatform(DisplayState& display) {
 void SdlPlatform::open(DisplayState& display) {
   // Only drivers that show a window: without them SDL would fall back to its
   // off-screen driver, and the game would run where nobody can see it. A
-  // driver named in the environment still takes precedence.
+  // driver named in the environment still takes precedence. X11 comes first:
+  // its presenting is the cheapest, and a Wayland desktop offers it through
+  // XWayland.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
-  // The frame is drawn in software. Left to itself SDL hands the window
-  // surface to X through an OpenGL texture, which without a GPU means Mesa's
-  // software rasteriser: measured under Xvfb that costs seven times the
-  // processor time of the whole game at 800 by 600 and drops a 3840 by 2160
-  // screen to 11 frames per second. Handing the pixels straight to the X
-  // server (through shared memory where it has it) holds 60.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A subsystem that failed here shows up as a failure of a later step.
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
   TTF_Init();
+  choose_presenting();
 
+  SDL_ClearError();
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 4096) != 0) {
-    throw PlatformError(std::string("cannot open the audio output: ") + Mix_GetError());
+    throw PlatformError("cannot open the audio output: " +
+                        sdl_error_or("the audio library gave no reason"));
   }
   audio_open_ = true;
 
+  SDL_ClearError();
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOWED_WIDTH,
                              WINDOWED_HEIGHT, 0);
   if (window_ == nullptr) {
     // Without a display SDL's own text only says that video is not set up.
-    const std::string reason =
-        SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetError() : "no display to open it on";
+    const std::string reason = SDL_WasInit(SDL_INIT_VIDEO) != 0
+                                   ? sdl_error_or("the video driver refused it")
+                                   : "no display to open it on";
     throw PlatformError("cannot open the window: " + reason);
   }
-  SDL_Surface* screen = SDL_GetWindowSurface(window_);
-  if (screen == nullptr) {
-    throw PlatformError(std::string("cannot get the window's surface: ") + SDL_GetError());
-  }
+  SDL_Surface* screen = window_surface(window_);
   set_display(display, screen, WINDOWED_WIDTH, WINDOWED_HEIGHT);
   display.is_fullscreen = false;
 
@@ -105,12 +120,16 @@ HeldKeys SdlPlatform::held_keys() const {
           is_held(state, SDLK_d)};
 }
 
-void SdlPlatform::drain_events(std::vector<Command>& commands) {
+void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& display) {
   commands.clear();
+  bool resized = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) {
       commands.push_back(Command::Quit);
+    } else if (event.type == SDL_WINDOWEVENT &&
+               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      resized = true;
     } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
       if (event.key.keysym.sym == SDLK_SPACE) {
         commands.push_back(Command::Fire);
@@ -118,6 +137,13 @@ void SdlPlatform::drain_events(std::vector<Command>& commands) {
         commands.push_back(Command::ToggleFullscreen);
       }
     }
+  }
+  if (resized) {
+    // A Wayland compositor may answer a switch of mode a moment after SDL
+    // has made the new surface, and SDL then drops that surface: without a
+    // fresh one no frame would be shown again.
+    SDL_Surface* screen = window_surface(window_);
+    set_display(display, screen, screen->w, screen->h);
   }
 }
 

@@ -32,7 +32,7 @@ class SdlPlatform {
   double fps() const { return clock_->fps(); }
   double wall_clock() const { return wall_clock_seconds(); }
   HeldKeys held_keys() const;
-  void drain_events(std::vector<Command>& commands);
+  void drain_events(std::vector<Command>& commands, DisplayState& display);
   void toggle_fullscreen(DisplayState& display, std::ostream& out);
   void present();
 

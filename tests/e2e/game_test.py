@@ -28,12 +28,13 @@ POSITION = re.compile(r"Player pos: (-?\d+\.\d\d), (-?\d+\.\d\d)$")
 SECOND_OF_SOUND = 44100 * 2 * 2
 
 
-def first_picture(game, width=800, height=600):
-    """The first screenshot that shows the start view's walls exactly."""
-    columns = wall_columns(*START, width, height)
+def first_picture(game, width=800, height=600, shot=None, at=START):
+    """The first screenshot that shows the walls seen from `at` (x, y,
+    heading; the start by default) exactly."""
+    columns = wall_columns(*at, width, height)
     return game.wait_for_picture(
         lambda p: (p.width, p.height) == (width, height) and not wall_mismatches(p, columns),
-        what="the walls of the start view at %dx%d" % (width, height))
+        what="the walls seen from %r at %dx%d" % (at, width, height), shot=shot)
 
 
 def wait_for_window(game, x, y, width, height):
@@ -177,20 +178,23 @@ def test_pillar_stops_walk(binary):
         assert_exits_cleanly(game)
 
 
+def bullet_count(start):
+    """bullet_count(start)(n) tests a picture for "Bullets: n", n 1 or 3, by
+    the HUD's own characters, in the same font as the count: "Level: 1"
+    shows a 1, and the music line's ".mp3" a 3. `start` shows "Bullets: 0"."""
+    bullets = TEXT_ROWS["bullets"]
+    reference = {1: TEXT_ROWS["level"], 3: TEXT_ROWS["music"]}
+    count_width = len(glyphs(start, bullets))
+    return lambda n: lambda p: (len(glyphs(p, bullets)) == count_width
+                                and line_shows(p, reference[n], last_glyph(p, bullets)))
+
+
 def test_shots(binary):
     with Session() as session:
         game = Game(session, binary)
         start = first_picture(game)
-        # The HUD's own characters serve as the reference: "Level: 1" shows a
-        # 1, and the music line's ".mp3" a 3, in the same font as the count.
-        bullets, level, music = (TEXT_ROWS[name] for name in ("bullets", "level", "music"))
-        count_width = len(glyphs(start, bullets))
-
-        def bullets_show(reference):
-            return lambda p: (len(glyphs(p, bullets)) == count_width
-                              and line_shows(p, reference, last_glyph(p, bullets)))
-
-        assert not bullets_show(level)(start) and not bullets_show(music)(start), \
+        bullets_show = bullet_count(start)
+        assert not bullets_show(1)(start) and not bullets_show(3)(start), \
             "the count 0 looks like a 1 or a 3"
 
         def indicator(p):
@@ -208,23 +212,23 @@ def test_shots(binary):
 
         # Hold Space while the X server repeats the key: still one shot.
         xev = session.spawn(["stdbuf", "-oL", "xev", "-id", game.window(), "-event", "keyboard"],
-                            env=session.env(), stdout=subprocess.PIPE, text=True)
+                            env=session.x_env(), stdout=subprocess.PIPE, text=True)
         presses = []
         threading.Thread(target=lambda: presses.extend(
             line for line in xev.stdout if "(keysym 0x20, space)" in line), daemon=True).start()
         game.key_down("space")
-        held = game.wait_for_picture(lambda p: bullets_show(level)(p) and indicator(p) >= 10,
+        held = game.wait_for_picture(lambda p: bullets_show(1)(p) and indicator(p) >= 10,
                                      what="one shot in flight")
         wait_until(lambda: len(presses) >= 15, 10.0, "the X server repeating the held Space")
         game.frames(3)
         held = game.screenshot()
         game.key_up("space")
-        assert bullets_show(level)(held), "holding Space fired more than one shot"
+        assert bullets_show(1)(held), "holding Space fired more than one shot"
         assert indicator(held) >= 10, "no shot indicator from the screen centre"
 
         # Two quick presses are two more shots.
         game.press("space", "space")
-        game.wait_for_picture(bullets_show(music), 5.0, what="Bullets: 3 after two more presses")
+        game.wait_for_picture(bullets_show(3), 5.0, what="Bullets: 3 after two more presses")
         assert_exits_cleanly(game)
 
 
@@ -252,6 +256,18 @@ def test_full_screen(binary):
         game.frames(10)
         switches = [l for l in game.lines if l.startswith("Screen mode: ")]
         assert len(switches) == 2, "mode switches: %r" % switches
+        assert_exits_cleanly(game)
+
+
+def test_resized(binary):
+    """A window whose size changes after the game took its surface (a window
+    manager's doing, or a compositor answering a switch of mode late) goes
+    on showing frames, drawn at its new size."""
+    with Session() as session:
+        game = Game(session, binary)
+        first_picture(game)
+        session.x("xdotool", "windowsize", game.window(), "640", "480")
+        first_picture(game, 640, 480)
         assert_exits_cleanly(game)
 
 
@@ -382,17 +398,25 @@ def test_startup_failures(binary):
             ("no font at all", dict(base, FONTCONFIG_FILE=fonts), "font"),
         ]
         for name, env, what in cases:
-            proc = session.spawn([binary], env=env, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, text=True)
-            try:
-                out, err = proc.communicate(timeout=20)
-            except subprocess.TimeoutExpired:
-                raise AssertionError("with %s the game did not end within 20 s" % name)
-            errors = err.splitlines()
-            assert proc.returncode != 0, "with %s the exit status is 0" % name
-            assert len(errors) == 1 and what in errors[0], \
-                "with %s standard error is %r, not one line about the %s" % (name, errors, what)
-            assert "FPS: " not in out, "with %s frames ran" % name
+            assert_fails_to_start(session, binary, env, name, what)
+
+
+def assert_fails_to_start(session, binary, env, name, what):
+    """The game ends with one line on standard error that names what failed
+    and why, a non-zero status, and no frame run."""
+    proc = session.spawn([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         text=True)
+    try:
+        out, err = proc.communicate(timeout=20)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("with %s the game did not end within 20 s" % name)
+    errors = err.splitlines()
+    assert proc.returncode != 0, "with %s the exit status is 0" % name
+    assert len(errors) == 1 and what in errors[0], \
+        "with %s standard error is %r, not one line about the %s" % (name, errors, what)
+    assert errors[0].rpartition(":")[2].strip(), \
+        "with %s the line gives no reason: %r" % (name, errors[0])
+    assert "FPS: " not in out, "with %s frames ran" % name
 
 
 def test_closed_output(binary):
@@ -424,11 +448,11 @@ def test_present(binary):
 TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
 
 
-def main(binary, name):
+def main(binary, name, tests=TESTS):
     # A test ended by ctest's SIGTERM still stops what it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     started = time.monotonic()
-    TESTS[name](binary)
+    tests[name](binary)
     print("e2e %s: passed in %.1f s" % (name, time.monotonic() - started))
 
 

@@ -1,9 +1,11 @@
-"""Runs the real game under a private X server for the end-to-end tests.
+"""Runs the real game under a private X server, or a Wayland compositor nested
+in one, for the end-to-end tests.
 
 Everything started here is stopped again, even when a test fails: the X
-server, the window manager, the game and any helper registered with the
-Session. Each child is also started under `setpriv --pdeathsig KILL`, so that
-it dies with the test even when the test itself is killed outright.
+server, the window manager or compositor, the game and any helper registered
+with the Session. Each child is also started under `setpriv --pdeathsig
+KILL`, so that it dies with the test even when the test itself is killed
+outright.
 """
 
 import array
@@ -13,6 +15,7 @@ import random
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import threading
@@ -25,20 +28,23 @@ DISPLAYS = range(300, 1000)
 class Session:
     """A private Xvfb on a free display, optionally with a window manager."""
 
-    def __init__(self, screen="1024x768x24", window_manager=False):
+    def __init__(self, screen="1024x768x24", window_manager=False, xvfb_args=()):
         self._procs = []
         self._dirs = []
         self._claim = None
+        # Servers asked to end before they are killed, so that they remove
+        # their locks and sockets.
+        self._servers = []
         self.xvfb = None
         try:
-            self._start_server(screen)
+            self._start_server(screen, xvfb_args)
             if window_manager:
                 self._start_window_manager()
         except BaseException:
             self.close()
             raise
 
-    def _start_server(self, screen):
+    def _start_server(self, screen, xvfb_args):
         # Display numbers are picked here rather than by Xvfb itself (with
         # -displayfd alone): two servers starting at once can both take over
         # the stale lock of one that was killed. A flock claims the number
@@ -61,13 +67,15 @@ class Session:
             # short hold already repeats the key.
             xvfb = self.spawn(
                 ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", screen,
-                 "-nolisten", "tcp", "-noreset", "-ardelay", "100", "-arinterval", "20"],
+                 "-nolisten", "tcp", "-noreset", "-ardelay", "100", "-arinterval", "20"]
+                + list(xvfb_args),
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_end)
             with os.fdopen(read_end) as f:
                 ready = f.readline().strip()
             if ready == str(number):
                 self.xvfb, self._claim, self.display = xvfb, claim, ":%d" % number
+                self._servers.append(xvfb)
                 return
             xvfb.wait()  # the number is in use by a server outside our claims
             claim.close()
@@ -79,7 +87,7 @@ class Session:
         ready = os.path.join(self.folder(), "ready")
         log = tempfile.TemporaryFile()
         wm = self.spawn(["openbox", "--sm-disable", "--startup", "touch " + ready],
-                        env=self.env(), stdout=log, stderr=log)
+                        env=self.x_env(), stdout=log, stderr=log)
         try:
             wait_until(lambda: os.path.exists(ready) or wm.poll() is not None, 20.0,
                        "openbox coming up")
@@ -95,15 +103,20 @@ class Session:
         self._procs.append(proc)
         return proc
 
+    def x_env(self):
+        """The environment of an X client of the private server."""
+        return dict(os.environ, DISPLAY=self.display)
+
     def env(self, **extra):
-        env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
+        """The game's environment."""
+        env = dict(self.x_env(), SDL_AUDIODRIVER="dummy")
         env.pop("SDL_VIDEODRIVER", None)
         env.update(extra)
         return env
 
     def x(self, *argv, check=True, timeout=10.0):
         """Runs a short X client (xdotool, xwininfo, ...) and returns its output."""
-        done = subprocess.run(argv, env=self.env(), capture_output=True, timeout=timeout)
+        done = subprocess.run(argv, env=self.x_env(), capture_output=True, timeout=timeout)
         if check and done.returncode != 0:
             raise AssertionError("%s failed: %s" % (" ".join(argv), done.stderr.decode().strip()))
         return done.stdout.decode()
@@ -117,8 +130,7 @@ class Session:
     def close(self):
         for proc in reversed(self._procs):
             if proc.poll() is None:
-                # Xvfb is asked first, so that it removes its lock and socket.
-                if proc is self.xvfb:
+                if proc in self._servers:
                     proc.terminate()
                     try:
                         proc.wait(timeout=5)
@@ -139,6 +151,117 @@ class Session:
 
     def __exit__(self, *exc):
         self.close()
+
+
+class WestonSession(Session):
+    """Weston, the Wayland reference compositor, on a private Xvfb through its
+    X11 back end, which gives it a keyboard that xdotool drives (its headless
+    back end has none, and SDL 2.26 crashes there). The output fills the X
+    screen. With `xwayland`, weston also runs an X server of its own for X
+    clients, as a Wayland desktop does by default."""
+
+    SOCKET = "wayland-murk"
+    # A plain background; no panel, animations or on-screen keyboard; keys
+    # that repeat after 100 ms, as the X tests' server does.
+    CONFIG = """[core]
+idle-time=0
+
+[shell]
+panel-position=none
+background-color=0xff204060
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+
+[keyboard]
+repeat-delay=100
+repeat-rate=50
+
+[input-method]
+path=
+"""
+
+    def __init__(self, output="1024x768", xwayland=False, xvfb_args=()):
+        self.output = tuple(int(v) for v in output.split("x"))
+        self.weston = None
+        self.output_window = None
+        self.xwayland = None
+        self.runtime = None
+        super().__init__(screen=output + "x24", xvfb_args=xvfb_args)
+        try:
+            self._start_weston(xwayland)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_weston(self, xwayland):
+        # Wayland clients find the compositor's socket in their runtime folder,
+        # which must be private to the user: mkdtemp makes it so.
+        self.runtime = self.folder()
+        config = os.path.join(self.runtime, "weston.ini")
+        with open(config, "w") as f:
+            f.write(self.CONFIG)
+        self._log = os.path.join(self.runtime, "weston.log")
+        # Weston says READY=1 on this socket once it takes clients.
+        ready = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        ready.bind(os.path.join(self.runtime, "notify"))
+        ready.settimeout(0.1)
+        env = dict(self.x_env(), XDG_RUNTIME_DIR=self.runtime, NOTIFY_SOCKET=ready.getsockname())
+        env.pop("WAYLAND_DISPLAY", None)
+        self.weston = self.spawn(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--config=" + config,
+             "--socket=" + self.SOCKET, "--width=%d" % self.output[0],
+             "--height=%d" % self.output[1], "--log=" + self._log,
+             "--modules=systemd-notify.so"] + (["--xwayland"] if xwayland else []),
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._servers.append(self.weston)
+        with ready:
+            try:
+                wait_until(lambda: self._ready(ready), 20.0, "weston coming up")
+                self.output_window = self._logged(r"x11 output \d+x\d+, window id (\d+)")
+                if xwayland:
+                    self.xwayland = self._logged(r"xserver listening on display (:\d+)")
+            except AssertionError as error:
+                raise AssertionError("%s (status %r, log %r)"
+                                     % (error, self.weston.poll(), self.log()[-2000:])) from None
+        # The pointer goes to the output's top right corner: its arrow falls
+        # off the edge but for a sliver, which no window that weston places
+        # reaches and which a full-screen picture has in its blank HUD corner.
+        self.x("xdotool", "mousemove", str(self.output[0] - 1), "0")
+        # Keys reach weston through the X server's focus, given to weston's
+        # window once and for all before any client comes: weston takes a
+        # later change of X focus for leaving and coming back, and does not
+        # always give the keyboard back to the window it had.
+        self.x("xdotool", "windowfocus", "--sync", self.output_window)
+
+    def _ready(self, ready):
+        assert self.weston.poll() is None, "weston ended"
+        try:
+            return b"READY=1" in ready.recv(256)
+        except socket.timeout:
+            return False
+
+    def _logged(self, pattern):
+        found = wait_until(lambda: re.search(pattern, self.log()), 20.0, "weston logging " + pattern)
+        return found.group(1)
+
+    def log(self):
+        with open(self._log, errors="replace") as f:
+            return f.read()
+
+    def env(self, **extra):
+        """The game's environment: a Wayland client, or an X client of
+        weston's own X server when it runs one."""
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.SOCKET,
+                   SDL_AUDIODRIVER="dummy")
+        for name in ("DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_SOCKET"):
+            env.pop(name, None)
+        if self.xwayland:
+            env["DISPLAY"] = self.xwayland
+        env.update(extra)
+        return env
 
 
 def wait_until(predicate, timeout, what):
@@ -171,9 +294,11 @@ class Game:
 
     def __init__(self, session, binary, env=None, cwd=None):
         self.session = session
+        self.started = time.monotonic()
         self.proc = session.spawn([binary], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   env=env or session.env(), cwd=cwd, text=True)
         self.lines = []
+        self.stamps = []  # when each line arrived, on the monotonic clock
         self.cursor = 0  # lines before it were consumed by wait_for
         self.errors = []
         self._changed = threading.Condition()
@@ -186,6 +311,7 @@ class Game:
         try:
             for line in self.proc.stdout:
                 with self._changed:
+                    self.stamps.append(time.monotonic())
                     self.lines.append(line.rstrip("\n"))
                     self._changed.notify_all()
         except (ValueError, OSError):
@@ -241,7 +367,7 @@ class Game:
             found = self.session.x("xdotool", "search", "--onlyvisible", "--pid",
                                    str(self.proc.pid), check=False).split()
             if found and subprocess.run(["xdotool", "windowfocus", "--sync", found[0]],
-                                        env=self.session.env(), capture_output=True,
+                                        env=self.session.x_env(), capture_output=True,
                                         timeout=5.0).returncode == 0:
                 return found[0]
         except subprocess.TimeoutExpired:
@@ -272,24 +398,28 @@ class Game:
         return tuple(int(f.group(1)) for f in fields) if all(fields) else None
 
     def screenshot(self):
+        return self._import(self.window())
+
+    def _import(self, window):
         try:
             # Seldom, with the window in the middle of a change, import hangs.
-            done = subprocess.run(["import", "-window", self.window(), "-depth", "8", "ppm:-"],
-                                  env=self.session.env(), capture_output=True, timeout=5.0)
+            done = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
+                                  env=self.session.x_env(), capture_output=True, timeout=5.0)
         except subprocess.TimeoutExpired:
             raise ScreenshotError("import hung") from None
         if done.returncode != 0:
             raise ScreenshotError("import failed: %s" % done.stderr.decode().strip())
         return Picture.from_ppm(done.stdout)
 
-    def wait_for_picture(self, predicate, timeout=20.0, what="the expected picture"):
-        """The first screenshot that satisfies the predicate. A window in the
-        middle of a change may refuse a screenshot; the next one is tried."""
+    def wait_for_picture(self, predicate, timeout=20.0, what="the expected picture", shot=None):
+        """The first screenshot (or other picture that `shot` takes) that
+        satisfies the predicate. A window in the middle of a change may refuse
+        a screenshot; the next one is tried."""
         deadline = time.monotonic() + timeout
         failure = None
         while True:
             try:
-                picture = self.screenshot()
+                picture = (shot or self.screenshot)()
                 if predicate(picture):
                     return picture
             except ScreenshotError as error:
@@ -312,6 +442,36 @@ class Game:
         with self._changed:
             self._changed.wait_for(lambda: self._ended, 5.0)
         return status
+
+
+class WestonGame(Game):
+    """The game as a client of a WestonSession's compositor. Keys go to
+    weston's window on the X server, which hands them to the window it has
+    focused: the game's, from when it is shown. A screenshot is of weston's
+    output, cut down to the box that `locate` finds the game's picture in."""
+
+    def __init__(self, session, binary, locate, env=None, cwd=None):
+        super().__init__(session, binary, env, cwd)
+        self.locate = locate
+
+    def window(self):
+        """Weston's window, once the game's picture shows in its output:
+        weston gives the keyboard to a window as it shows it, and drops the
+        keys that come before."""
+        if self._window is None:
+            self.wait_for_picture(lambda _: True, what="the game's window in weston's output")
+            self._window = self.session.output_window
+        return self._window
+
+    def output_shot(self):
+        return self._import(self.session.output_window)
+
+    def screenshot(self):
+        picture = self.output_shot()
+        box = self.locate(picture)
+        if box is None:
+            raise ScreenshotError("the game's picture is not in weston's output")
+        return picture.crop(*box)
 
 
 class ScreenshotError(AssertionError):
@@ -362,3 +522,9 @@ class Picture:
 
     def box(self, x0, y0, x1, y1):
         return [self.row(y, x0, x1).tolist() for y in range(y0, y1)]
+
+    def crop(self, x, y, width, height):
+        pixels = array.array("I")
+        for row in range(y, y + height):
+            pixels.extend(self.row(row, x, x + width))
+        return Picture(width, height, pixels)

@@ -2,6 +2,7 @@
 and the fixed places of the HUD, so that screenshots can be checked pixel by
 pixel."""
 
+import array
 import math
 
 from harness import rgb
@@ -162,3 +163,20 @@ def line_shows(picture, top, glyph):
     rows = [picture.row(y, 0, 500).tolist() for y in range(top, top + TEXT_HEIGHT)]
     return any(all(rows[i][x:x + width] == glyph[i] for i in range(TEXT_HEIGHT))
                for x in range(0, 500 - width))
+
+
+def window_box(picture, width=800, height=600):
+    """(x, y, width, height) of the game's window inside a larger picture (a
+    compositor's output), found by the health frame's white outline 20 pixels
+    in from the window's top left corner; None while no frame shows."""
+    edge = array.array("I", [WHITE] * 200).tobytes()
+    for y in range(20, picture.height - 19):
+        data = picture.row(y).tobytes()
+        at = data.find(edge)
+        while at >= 0 and at % 4:
+            at = data.find(edge, at + 1)
+        if at >= 0 and picture.row(y + 18, at // 4, at // 4 + 200).tobytes() == edge:
+            x, top = at // 4 - 20, y - 20
+            if x >= 0:
+                return x, top, min(width, picture.width - x), min(height, picture.height - top)
+    return None

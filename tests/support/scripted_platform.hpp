@@ -25,7 +25,7 @@ struct ScriptedPlatform {
   double fps() const { return rate; }
   double wall_clock() { return now; }
   HeldKeys held_keys() const { return keys; }
-  void drain_events(std::vector<Command>& commands) {
+  void drain_events(std::vector<Command>& commands, DisplayState&) {
     commands = events;
     events.clear();
   }

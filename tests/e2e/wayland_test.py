@@ -1,0 +1,145 @@
+"""End-to-end tests of the built game on a Wayland desktop: weston nested in a
+private Xvfb, the game its Wayland client, and once an X client of weston's
+XWayland. Keys go through xdotool to weston's window; screenshots are of
+weston's output, where the game's picture is found by its health frame.
+
+    wayland_test.py <path to murkhollow> <test name>
+"""
+
+import sys
+
+from game_test import (POSITION, assert_exits_cleanly, assert_fails_to_start, bullet_count,
+                       first_picture, main, parse_positions)
+from harness import WestonGame, WestonSession
+from view import BLACK, RED, START, hud_faults, window_box
+
+
+def start(session, binary, **env):
+    return WestonGame(session, binary, window_box, session.env(**env))
+
+
+def walk(game, steps):
+    """Holds W for `steps` steps east and returns where the player stopped,
+    heading east."""
+    mark = len(game.lines)
+    game.key_down("w")
+    for _ in range(steps):
+        game.wait_for(lambda line: POSITION.match(line))
+    game.key_up("w")
+    game.frames(5)
+    lines = game.lines[mark:]
+    positions = parse_positions(lines)
+    for i, line in enumerate(lines):
+        if POSITION.match(line):
+            assert i > 0 and lines[i - 1] == "W pressed", "a step without W held: %r" % lines
+    xs = [x for x, _ in positions]
+    assert all(y == START[1] for _, y in positions), "walking east changed y: %r" % positions
+    assert xs == sorted(xs) and xs[-1] >= xs[0] + (steps - 1) * 2.0, "not walking east: %r" % xs
+    return positions[-1] + (0.0,)
+
+
+def test_first_picture(binary):
+    """With no SDL_VIDEODRIVER and no X display, SDL's drivers fall through
+    to wayland: the start view, exactly, and the HUD."""
+    with WestonSession() as session:
+        game = start(session, binary)
+        picture = first_picture(game)
+        faults = hud_faults(picture)
+        assert not faults, faults
+        assert_exits_cleanly(game)
+
+
+def test_play(binary):
+    """Chosen by SDL_VIDEODRIVER even with an X display at hand: W walks,
+    held Space fires once while SDL repeats the key, a press fires again."""
+    with WestonSession() as session:
+        game = start(session, binary, SDL_VIDEODRIVER="wayland", DISPLAY=session.display)
+        start_picture = first_picture(game)
+        first_picture(game, at=walk(game, 20))
+
+        # Aim a little left, where the shots fly for seconds before any wall.
+        game.key_down("a")
+        for _ in range(5):
+            game.wait_for(lambda line: line == "A pressed")
+        game.key_up("a")
+        bullets_show = bullet_count(start_picture)
+        game.key_down("space")
+        game.wait_for_picture(bullets_show(1), what="Bullets: 1")
+        game.frames(30)  # weston's keys repeat after 100 ms, 50 a second
+        held = game.screenshot()
+        game.key_up("space")
+        assert bullets_show(1)(held), "holding Space fired more than one shot"
+        assert held.count(RED, 396, 286, 420, 306) >= 10, "no shot indicator"
+        game.press("space", "space")
+        game.wait_for_picture(bullets_show(3), 5.0, what="Bullets: 3 after two more presses")
+        assert_exits_cleanly(game)
+
+
+def test_full_screen(binary):
+    """Full screen at the size of weston's output, filling it, and back to
+    the 800 by 600 window; in each mode the frames go on being shown after
+    the compositor has answered the switch. Held, F switches once."""
+    width, height = 1024, 768
+    with WestonSession(output="%dx%d" % (width, height)) as session:
+        game = start(session, binary, SDL_VIDEODRIVER="wayland")
+        first_picture(game)
+        game.key_down("f")
+        line = game.wait_for(lambda l: l.startswith("Screen mode: "))
+        assert line == "Screen mode: Fullscreen, Resolution: %dx%d" % (width, height), line
+        game.frames(20)
+        game.key_up("f")
+        # The view drawn at the output's size from its top left corner.
+        first_picture(game, width, height, shot=game.output_shot)
+        there = walk(game, 10)
+        first_picture(game, width, height, shot=game.output_shot, at=there)
+
+        game.press("f")
+        line = game.wait_for(lambda l: l.startswith("Screen mode: "))
+        assert line == "Screen mode: Windowed, Resolution: 800x600", line
+        first_picture(game, at=there)
+        first_picture(game, at=walk(game, 10))
+        # The window is 800 by 600 again, not a full-screen one with an 800
+        # by 600 picture in its corner: right of the picture and below the
+        # HUD's black rows lies weston's desktop or the window's border.
+        output = game.output_shot()
+        x, y, _, _ = window_box(output)
+        assert x + 800 < width, "the window reaches the output's right edge at x %d" % x
+        assert output.count(BLACK, x + 800, y, x + 801, y + 180) < 180, \
+            "black right of the 800 by 600 picture"
+        switches = [l for l in game.lines if l.startswith("Screen mode: ")]
+        assert len(switches) == 2, "mode switches: %r" % switches
+        assert_exits_cleanly(game)
+
+
+def test_startup_failures(binary):
+    """SDL 2.26 gives Wayland no window surface when software presenting is
+    forced, and says nothing why; the game says it in its own words."""
+    with WestonSession() as session:
+        cases = [
+            ("software presenting forced",
+             session.env(SDL_VIDEODRIVER="wayland", SDL_FRAMEBUFFER_ACCELERATION="0"), "surface"),
+            ("no compositor at the socket",
+             session.env(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="wayland-nobody"), "window"),
+        ]
+        for name, env, what in cases:
+            assert_fails_to_start(session, binary, env, name, what)
+
+
+def test_xwayland(binary):
+    """As an X client of weston's XWayland, the way a GNOME or KDE Wayland
+    session runs the game by default: the start view, a walk, and the frame
+    handed over in shared memory, not through OpenGL."""
+    with WestonSession(xwayland=True) as session:
+        game = start(session, binary)
+        first_picture(game)
+        first_picture(game, at=walk(game, 20))
+        with open("/proc/%d/maps" % game.proc.pid) as f:
+            gl = sorted({line.split()[-1] for line in f if "/dri/" in line or "libGL" in line})
+        assert not gl, "the frame goes through OpenGL: %r" % gl
+        assert_exits_cleanly(game)
+
+
+TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+
+if __name__ == "__main__":
+    main(*sys.argv[1:], tests=TESTS)
