@@ -9,6 +9,7 @@
 #include "app/fullscreen.hpp"
 #include "app/platform_error.hpp"
 #include "app/sdl_error.hpp"
+#include "app/window_identity.hpp"
 
 namespace murk {
 
@@ -58,6 +59,7 @@ void SdlPlatform::open(DisplayState& display) {
   // its presenting is the cheapest, and a Wayland desktop offers it through
   // XWayland.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
+  name_program_for_desktop();
   // A subsystem that failed here shows up as a failure of a later step.
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
   TTF_Init();
@@ -71,8 +73,10 @@ void SdlPlatform::open(DisplayState& display) {
   audio_open_ = true;
 
   SDL_ClearError();
-  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOWED_WIDTH,
-                             WINDOWED_HEIGHT, 0);
+  // Hidden until it is marked as the game's, so that the window manager sees
+  // it whole when it first takes it.
+  window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             WINDOWED_WIDTH, WINDOWED_HEIGHT, SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     // Without a display SDL's own text only says that video is not set up.
     const std::string reason = SDL_WasInit(SDL_INIT_VIDEO) != 0
@@ -80,6 +84,8 @@ void SdlPlatform::open(DisplayState& display) {
                                    : "no display to open it on";
     throw PlatformError("cannot open the window: " + reason);
   }
+  mark_window(window_);
+  SDL_ShowWindow(window_);
   SDL_Surface* screen = window_surface(window_);
   set_display(display, screen, WINDOWED_WIDTH, WINDOWED_HEIGHT);
   display.is_fullscreen = false;

@@ -50,6 +50,8 @@ def main(cmake, build, version, changelog):
               "Exec does not start the installed game: %r" % entry.get("Exec"))
         check(failures, entry.get("Icon") == "murkhollow",
               "Icon=%r does not name the installed icon" % entry.get("Icon"))
+        check(failures, entry.get("StartupWMClass") == "murkhollow",
+              "StartupWMClass=%r is not the window's class" % entry.get("StartupWMClass"))
 
         icon = ElementTree.parse(os.path.join(
             prefix, "share/icons/hicolor/scalable/apps/murkhollow.svg")).getroot()

@@ -1,0 +1,24 @@
+// How the desktop knows the game's window: by its title, its icon, and the
+// desktop entry that starts it, murkhollow.desktop. A desktop matches a window
+// to its entry by the window's X11 class or Wayland app_id, and GNOME and KDE
+// also by a property naming the entry; matched, the window shows the entry's
+// name and icon in the task bar and the window switcher.
+#pragma once
+
+#include <SDL.h>
+
+namespace murk {
+
+inline constexpr const char* WINDOW_TITLE = "Murkhollow";
+
+// Gives the window class and app_id the desktop entry's name. Call it before
+// the video subsystem starts: SDL reads them once, then.
+void name_program_for_desktop();
+
+// Gives the window the game's icon (drawn only on X11: SDL 2 has no icon for
+// a Wayland window, whose desktop takes the entry's) and, on X11, the
+// properties that name the entry. Call it before the window is first shown,
+// when a window manager reads them.
+void mark_window(SDL_Window* window);
+
+}  // namespace murk
