@@ -19,7 +19,15 @@ RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mi
 # not depend on what its headers happen to need.
 TEST_PACKAGES := $(RUN_PACKAGES) googletest libgtest-dev libbenchmark-dev python3 \
 	xvfb xdotool x11-utils openbox imagemagick desktop-file-utils appstream dpkg-dev file \
-	weston xwayland libegl1 libgl1 libgl1-mesa-dri python3-xlib
+	weston xwayland libegl1 libgl1 libgl1-mesa-dri
+# The keyboard-layout tests: weston's RDP back end with xfreerdp as its client
+# (FreeRDP 2's on Debian 12, FreeRDP 3's from Debian 13 on, where FreeRDP 2 is
+# gone), keys pressed through XTest (python3-xlib, which also reads the
+# window's properties), TLS keys made by openssl, and unshare and mount for
+# weston's own /tmp.
+DEBIAN_RELEASE := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_ID)
+TEST_PACKAGES += $(if $(filter 12,$(DEBIAN_RELEASE)),freerdp2-x11,freerdp3-x11) python3-xlib \
+	openssl util-linux mount
 # What judges the package: lintian, hardening-check (in devscripts), the manual
 # page's two linters and the parser of its copyright file.
 TEST_PACKAGES += lintian devscripts mandoc groff-base python3-debian

@@ -25,6 +25,29 @@ import time
 DISPLAYS = range(300, 1000)
 
 
+def claimed_displays():
+    """Display numbers from DISPLAYS, each claimed among concurrent tests and
+    yielded with the open file whose closing ends the claim; the numbers that
+    others claim are passed over.
+
+    Display numbers are picked here rather than by Xvfb itself (with
+    -displayfd alone): two servers starting at once can both take over the
+    stale lock of one that was killed. A flock claims the number among
+    concurrent tests; the X server's own lock guards against the rest."""
+    claims = os.path.join(tempfile.gettempdir(), "murk-e2e-displays")
+    os.makedirs(claims, exist_ok=True)
+    first = random.randrange(len(DISPLAYS))
+    for i in range(len(DISPLAYS)):
+        number = DISPLAYS[(first + i) % len(DISPLAYS)]
+        claim = open(os.path.join(claims, str(number)), "w")
+        try:
+            fcntl.flock(claim, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            claim.close()
+            continue
+        yield number, claim
+
+
 class Session:
     """A private Xvfb on a free display, optionally with a window manager."""
 
@@ -45,21 +68,7 @@ class Session:
             raise
 
     def _start_server(self, screen, xvfb_args):
-        # Display numbers are picked here rather than by Xvfb itself (with
-        # -displayfd alone): two servers starting at once can both take over
-        # the stale lock of one that was killed. A flock claims the number
-        # among concurrent tests; Xvfb's own lock guards against the rest.
-        claims = os.path.join(tempfile.gettempdir(), "murk-e2e-displays")
-        os.makedirs(claims, exist_ok=True)
-        first = random.randrange(len(DISPLAYS))
-        for i in range(len(DISPLAYS)):
-            number = DISPLAYS[(first + i) % len(DISPLAYS)]
-            claim = open(os.path.join(claims, str(number)), "w")
-            try:
-                fcntl.flock(claim, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            except BlockingIOError:
-                claim.close()
-                continue
+        for number, claim in claimed_displays():
             read_end, write_end = os.pipe()
             # -displayfd tells when the server is ready. Without -noreset it
             # resets whenever its last client leaves, and refuses whoever

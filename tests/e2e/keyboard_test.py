@@ -1,0 +1,126 @@
+"""End-to-end tests of keyboard layouts: the game reads a key by the letter it
+types, wherever it sits. Keys are pressed by their place on the keyboard
+(named by the letter a US QWERTY keyboard has there) and reach the game
+through weston's RDP back end in French AZERTY or US Dvorak, as a Wayland
+client and as an X client of weston's XWayland.
+
+    keyboard_test.py <path to murkhollow> <test name>
+"""
+
+import sys
+import time
+
+from game_test import assert_exits_cleanly, main, parse_positions
+from harness import Game
+from rdp_session import QWERTY, RdpSession
+
+
+def start(session, binary, xwayland):
+    env = session.env() if xwayland else session.env(SDL_VIDEODRIVER="wayland")
+    return Game(session, binary, env)
+
+
+def hold_until_read(session, game, key, line, timeout=20.0):
+    """Holds the key at `key` until the game writes `line`. Weston gives the
+    keyboard to the game's window once it is shown, and drops the keys that
+    come before: the key is pressed again until one press is read."""
+    deadline = time.monotonic() + timeout
+    while True:
+        session.key_down(QWERTY[key])
+        try:
+            game.wait_for(lambda l: l == line, timeout=1.0)
+            return
+        except AssertionError:
+            if game.proc.poll() is not None or time.monotonic() > deadline:
+                raise
+        finally:
+            session.key_up(QWERTY[key])
+
+
+def assert_not_read(session, game, keys, lines, witness, witness_line):
+    """Holds the keys at `keys`, then the `witness` key as well: while the
+    game reads the witness, frame after frame, the keys it got before are held
+    too, and none of them may give any of `lines`."""
+    mark = len(game.lines)
+    for key in keys + [witness]:
+        session.key_down(QWERTY[key])
+    for _ in range(10):
+        game.wait_for(lambda l: l == witness_line)
+    for key in keys + [witness]:
+        session.key_up(QWERTY[key])
+    game.frames(3)
+    read = sorted({line for line in game.lines[mark:] if line in lines})
+    assert not read, "the keys at QWERTY's %s gave %r" % ("+".join(keys), read)
+
+
+def assert_held(session, game, key, line, frames=10):
+    """Holds the key at `key` for `frames` frames of `line`; returns the lines
+    written meanwhile."""
+    mark = len(game.lines)
+    session.key_down(QWERTY[key])
+    for _ in range(frames):
+        game.wait_for(lambda l: l == line)
+    session.key_up(QWERTY[key])
+    game.frames(3)
+    return game.lines[mark:]
+
+
+def azerty(binary, xwayland):
+    """On AZERTY the key that types w sits at QWERTY's Z, and a at QWERTY's
+    Q; QWERTY's W and A type z and q."""
+    with RdpSession("azerty", xwayland=xwayland) as session:
+        game = start(session, binary, xwayland)
+        # d sits where it does on QWERTY.
+        hold_until_read(session, game, "D", "D pressed")
+        assert_not_read(session, game, ["W", "A"], {"W pressed", "A pressed"}, "D", "D pressed")
+
+        # Turning left about as long as the witness turned right points the
+        # player east again, down the open row it started in.
+        assert_held(session, game, "Q", "A pressed")
+        lines = assert_held(session, game, "Z", "W pressed")
+        positions = parse_positions(lines)
+        assert len(positions) >= 5 and positions[-1] != positions[0], \
+            "holding the key that types w did not walk: %r" % positions
+        assert_exits_cleanly(game)
+
+
+def dvorak(binary, xwayland):
+    """On Dvorak the key that types f sits at QWERTY's Y; QWERTY's F types u."""
+    with RdpSession("dvorak", xwayland=xwayland) as session:
+        game = start(session, binary, xwayland)
+        # a sits where it does on QWERTY.
+        hold_until_read(session, game, "A", "A pressed")
+        mark = len(game.lines)
+        session.key_down(QWERTY["F"])
+        session.key_up(QWERTY["F"])
+        assert_held(session, game, "A", "A pressed")
+        switches = [l for l in game.lines[mark:] if l.startswith("Screen mode: ")]
+        assert not switches, "the key at QWERTY's F switched: %r" % switches
+
+        session.key_down(QWERTY["Y"])
+        session.key_up(QWERTY["Y"])
+        line = game.wait_for(lambda l: l.startswith("Screen mode: "))
+        assert line == "Screen mode: Fullscreen, Resolution: %dx%d" % session.output, line
+        assert_exits_cleanly(game)
+
+
+def test_azerty(binary):
+    azerty(binary, xwayland=False)
+
+
+def test_azerty_xwayland(binary):
+    azerty(binary, xwayland=True)
+
+
+def test_dvorak(binary):
+    dvorak(binary, xwayland=False)
+
+
+def test_dvorak_xwayland(binary):
+    dvorak(binary, xwayland=True)
+
+
+TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+
+if __name__ == "__main__":
+    main(*sys.argv[1:], tests=TESTS)

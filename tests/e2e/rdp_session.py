@@ -1,0 +1,183 @@
+"""Weston with its RDP back end, for the tests of keyboard layouts.
+
+Weston's RDP back end takes its keymap from the keyboard layout that the RDP
+client announces. The client is xfreerdp, in the session's private Xvfb, told
+to announce French AZERTY, US Dvorak or another layout; keys pressed in that
+Xvfb by their X keycode, that is by where they sit on the keyboard, reach
+weston's clients as whatever that layout makes of them.
+"""
+
+import os
+import re
+import shutil
+import socket
+import subprocess
+
+from Xlib import X
+from Xlib import display as xdisplay
+from Xlib.ext import xtest
+
+from harness import WestonSession, claimed_displays, wait_until
+
+# RDP's identifiers of keyboard layouts, and what weston logs it matched each to.
+LAYOUTS = {
+    "azerty": (0x0000040C, "layout=fr variant=(null)"),
+    "dvorak": (0x00010409, "layout=us variant=dvorak"),
+}
+
+# X keycodes of keys by the letter they carry on a US QWERTY keyboard: where
+# each sits, whatever it types in another layout.
+QWERTY = {"Q": 24, "W": 25, "Y": 29, "A": 38, "D": 40, "F": 41, "Z": 52}
+
+
+def inside(name):
+    """The path that a file of the session's folder has as weston sees it."""
+    return "/tmp/" + name
+
+
+class RdpSession(WestonSession):
+    """Weston on its RDP back end, xfreerdp in the private Xvfb connected to
+    it with the given layout (a key of LAYOUTS), and with `xwayland` weston's
+    X server for X clients.
+
+    Weston runs in a mount namespace of its own, where /tmp is a folder of
+    the session's. There its XWayland, which takes the lowest display number
+    that has no lock file in /tmp, finds lock files for every number below
+    one claimed for it, and takes that one: on the real /tmp it would take
+    the lowest free number, which Xvfb -displayfd hands out as well. X
+    clients outside the namespace reach that server through its abstract
+    socket, which no mount namespace hides."""
+
+    def __init__(self, layout, xwayland=False, output="1024x768"):
+        self.layout = layout
+        self._keys = None
+        self._xwayland_claim = None
+        super().__init__(output=output, xwayland=xwayland)
+        try:
+            self._keys = xdisplay.Display(self.display)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_weston(self, xwayland):
+        # Weston's /tmp: what it reads and writes lies here, named by the
+        # path that it has inside the namespace.
+        private = self.folder()
+        self.runtime = os.path.join(private, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        os.mkdir(os.path.join(private, ".X11-unix"), 0o1777)
+        with open(os.path.join(private, "weston.ini"), "w") as f:
+            f.write(self.CONFIG)
+        self._log = os.path.join(private, "weston.log")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                        "-subj", "/CN=murkhollow-test", "-keyout", os.path.join(private, "tls.key"),
+                        "-out", os.path.join(private, "tls.crt")],
+                       check=True, capture_output=True)
+        if xwayland:
+            number, self._xwayland_claim = next(claimed_displays())
+            # A lock file names a process that runs: this one.
+            for lower in range(number):
+                with open(os.path.join(private, ".X%d-lock" % lower), "w") as f:
+                    f.write("%10d\n" % os.getpid())
+
+        # A free port, found by the kernel; another program may take it before
+        # weston does, and then weston is started again on another.
+        for _ in range(5):
+            with socket.socket() as probe:
+                probe.bind(("127.0.0.1", 0))
+                port = probe.getsockname()[1]
+            if self._start_rdp_weston(private, port, xwayland):
+                break
+        else:
+            raise AssertionError("weston found no free port: %r" % self.log()[-2000:])
+
+        client = self._start_client(private, port)
+        try:
+            matched = self._logged(r"matching (layout=.*)")
+            assert matched == LAYOUTS[self.layout][1], \
+                "weston matched %s for %s" % (matched, self.layout)
+            if xwayland:
+                self.xwayland = self._logged(r"xserver listening on display (:\d+)")
+            self.output_window = wait_until(lambda: self._client_window(client), 20.0,
+                                            "xfreerdp's window")
+        except AssertionError as error:
+            with open(os.path.join(private, "xfreerdp.log"), errors="replace") as f:
+                raise AssertionError("%s (weston's log %r, xfreerdp's %r)" % (
+                    error, self.log()[-2000:], f.read()[-2000:])) from None
+        # Keys pressed in Xvfb go to the window that has its focus.
+        self.x("xdotool", "windowfocus", "--sync", self.output_window)
+
+    def _start_rdp_weston(self, private, port, xwayland):
+        """Starts weston listening on the port; False when the port was taken."""
+        ready = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        ready.bind(os.path.join(private, "notify"))
+        ready.settimeout(0.1)
+        env = dict(os.environ, XDG_RUNTIME_DIR=inside("runtime"), NOTIFY_SOCKET=inside("notify"))
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        # Only root may make a mount namespace; anyone else is root in a user
+        # namespace of their own.
+        unshare = ["unshare", "--mount", "--propagation", "private"]
+        if os.geteuid() != 0:
+            unshare[1:1] = ["--user", "--map-root-user"]
+        self.weston = self.spawn(
+            unshare + ["sh", "-c", 'mount --bind "$0" /tmp && exec "$@"', private,
+                       "weston", "--backend=rdp-backend.so", "--config=" + inside("weston.ini"),
+                       "--socket=" + self.SOCKET, "--width=%d" % self.output[0],
+                       "--height=%d" % self.output[1], "--log=" + inside("weston.log"),
+                       "--modules=systemd-notify.so", "--address=127.0.0.1", "--port=%d" % port,
+                       "--rdp-tls-cert=" + inside("tls.crt"), "--rdp-tls-key=" + inside("tls.key")]
+            + (["--xwayland"] if xwayland else []),
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._servers.append(self.weston)
+        with ready:
+            try:
+                wait_until(lambda: self._ready(ready), 20.0, "weston coming up")
+            except AssertionError as error:
+                if self.weston.poll() is not None and "unable to bind rdp socket" in self.log():
+                    os.unlink(os.path.join(private, "notify"))
+                    os.rename(self._log, self._log + ".%d" % port)
+                    return False
+                raise AssertionError("%s (status %r, log %r)"
+                                     % (error, self.weston.poll(), self.log()[-2000:])) from None
+        return True
+
+    def _start_client(self, private, port):
+        layout = LAYOUTS[self.layout][0]
+        # FreeRDP 3 (Debian 13) names its client xfreerdp3 and takes the
+        # layout as one of several keyboard options; FreeRDP 2 (Debian 12)
+        # takes it alone.
+        if shutil.which("xfreerdp3"):
+            argv = ["xfreerdp3", "/kbd:layout:0x%08X" % layout]
+        else:
+            argv = ["xfreerdp", "/kbd:0x%08X" % layout]
+        # TLS without a password: weston asks for none, and the certificate
+        # is our own.
+        argv += ["/v:127.0.0.1:%d" % port, "/sec:tls", "/cert:ignore", "/u:murkhollow", "/p:",
+                 "/size:%dx%d" % self.output, "/bpp:32", "-grab-keyboard"]
+        log = open(os.path.join(private, "xfreerdp.log"), "w")
+        with log:
+            return self.spawn(argv, env=self.x_env(), stdout=log, stderr=subprocess.STDOUT)
+
+    def _client_window(self, client):
+        assert client.poll() is None, "xfreerdp ended (status %r)" % client.returncode
+        found = self.x("xdotool", "search", "--onlyvisible", "--pid", str(client.pid),
+                       check=False).split()
+        return found[0] if found else None
+
+    def key_down(self, keycode):
+        """Presses the key with this X keycode in Xvfb, where xfreerdp reads it."""
+        xtest.fake_input(self._keys, X.KeyPress, keycode)
+        self._keys.sync()
+
+    def key_up(self, keycode):
+        xtest.fake_input(self._keys, X.KeyRelease, keycode)
+        self._keys.sync()
+
+    def close(self):
+        if self._keys is not None:
+            self._keys.close()
+            self._keys = None
+        super().close()
+        if self._xwayland_claim:
+            self._xwayland_claim.close()
