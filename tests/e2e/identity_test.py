@@ -112,7 +112,9 @@ def test_xwayland(binary):
 def test_wayland(binary):
     """What the game asks of weston for its toplevel window, as libwayland
     logs each request."""
-    request = re.compile(r" -> xdg_toplevel@\d+\.(set_title|set_app_id)\(\"(.*)\"\)$")
+    # "xdg_toplevel@12.set_title(...)"; libwayland 1.23 (Debian 13) writes
+    # "xdg_toplevel#12".
+    request = re.compile(r" -> xdg_toplevel[@#]\d+\.(set_title|set_app_id)\(\"(.*)\"\)$")
     with WestonSession() as session:
         game = WestonGame(session, renamed(session, binary), window_box,
                           session.env(SDL_VIDEODRIVER="wayland", WAYLAND_DEBUG="client"))

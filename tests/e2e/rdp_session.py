@@ -19,10 +19,11 @@ from Xlib.ext import xtest
 
 from harness import WestonSession, claimed_displays, wait_until
 
-# RDP's identifiers of keyboard layouts, and what weston logs it matched each to.
+# RDP's identifiers of keyboard layouts, and the XKB layout and variant that
+# weston matches each to.
 LAYOUTS = {
-    "azerty": (0x0000040C, "layout=fr variant=(null)"),
-    "dvorak": (0x00010409, "layout=us variant=dvorak"),
+    "azerty": (0x0000040C, ("fr", "")),
+    "dvorak": (0x00010409, ("us", "dvorak")),
 }
 
 # X keycodes of keys by the letter they carry on a US QWERTY keyboard: where
@@ -33,6 +34,15 @@ QWERTY = {"Q": 24, "W": 25, "Y": 29, "A": 38, "D": 40, "F": 41, "Z": 52}
 def inside(name):
     """The path that a file of the session's folder has as weston sees it."""
     return "/tmp/" + name
+
+
+def tail(path):
+    """The end of a log file, for a failure's message; "" when there is none."""
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()[-2000:]
+    except FileNotFoundError:
+        return ""
 
 
 class RdpSession(WestonSession):
@@ -93,17 +103,19 @@ class RdpSession(WestonSession):
 
         client = self._start_client(private, port)
         try:
-            matched = self._logged(r"matching (layout=.*)")
+            # Weston 14 names the keyboard's model too, and no variant as "".
+            matched = re.match(r"layout=(\S+) variant=(\S*)$", self._logged(
+                r"matching (?:model=\S+ )?(layout=\S+ variant=\S*)"))
+            matched = (matched.group(1), matched.group(2).replace("(null)", ""))
             assert matched == LAYOUTS[self.layout][1], \
-                "weston matched %s for %s" % (matched, self.layout)
+                "weston matched %r for %s" % (matched, self.layout)
             if xwayland:
                 self.xwayland = self._logged(r"xserver listening on display (:\d+)")
             self.output_window = wait_until(lambda: self._client_window(client), 20.0,
                                             "xfreerdp's window")
         except AssertionError as error:
-            with open(os.path.join(private, "xfreerdp.log"), errors="replace") as f:
-                raise AssertionError("%s (weston's log %r, xfreerdp's %r)" % (
-                    error, self.log()[-2000:], f.read()[-2000:])) from None
+            raise AssertionError("%s (weston's log %r, xfreerdp's %r)" % (
+                error, tail(self._log), tail(os.path.join(private, "xfreerdp.log")))) from None
         # Keys pressed in Xvfb go to the window that has its focus.
         self.x("xdotool", "windowfocus", "--sync", self.output_window)
 
@@ -120,26 +132,34 @@ class RdpSession(WestonSession):
         unshare = ["unshare", "--mount", "--propagation", "private"]
         if os.geteuid() != 0:
             unshare[1:1] = ["--user", "--map-root-user"]
-        self.weston = self.spawn(
-            unshare + ["sh", "-c", 'mount --bind "$0" /tmp && exec "$@"', private,
-                       "weston", "--backend=rdp-backend.so", "--config=" + inside("weston.ini"),
-                       "--socket=" + self.SOCKET, "--width=%d" % self.output[0],
-                       "--height=%d" % self.output[1], "--log=" + inside("weston.log"),
-                       "--modules=systemd-notify.so", "--address=127.0.0.1", "--port=%d" % port,
-                       "--rdp-tls-cert=" + inside("tls.crt"), "--rdp-tls-key=" + inside("tls.key")]
-            + (["--xwayland"] if xwayland else []),
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        weston = ["weston", "--backend=rdp-backend.so", "--config=" + inside("weston.ini"),
+                  "--socket=" + self.SOCKET, "--width=%d" % self.output[0],
+                  "--height=%d" % self.output[1], "--log=" + inside("weston.log"),
+                  "--modules=systemd-notify.so", "--address=127.0.0.1", "--port=%d" % port,
+                  "--rdp-tls-cert=" + inside("tls.crt"), "--rdp-tls-key=" + inside("tls.key")]
+        if xwayland:
+            weston.append("--xwayland")
+        output = os.path.join(private, "weston.out")
+        with open(output, "w") as out:
+            self.weston = self.spawn(
+                unshare + ["sh", "-c", 'mount --bind "$0" /tmp && exec "$@"', private] + weston,
+                env=env, stdout=out, stderr=subprocess.STDOUT)
         self._servers.append(self.weston)
         with ready:
             try:
                 wait_until(lambda: self._ready(ready), 20.0, "weston coming up")
             except AssertionError as error:
-                if self.weston.poll() is not None and "unable to bind rdp socket" in self.log():
+                # Weston 10 says "unable to bind rdp socket", weston 14 "RDP
+                # unable to bind socket".
+                taken = re.search(r"unable to bind (rdp )?socket", tail(self._log))
+                if self.weston.poll() is not None and taken:
                     os.unlink(os.path.join(private, "notify"))
                     os.rename(self._log, self._log + ".%d" % port)
                     return False
-                raise AssertionError("%s (status %r, log %r)"
-                                     % (error, self.weston.poll(), self.log()[-2000:])) from None
+                # In a chroot whose root is no mount point, unshare says it
+                # cannot change the root's propagation.
+                raise AssertionError("%s (status %r, log %r, output %r)" % (
+                    error, self.weston.poll(), tail(self._log), tail(output))) from None
         return True
 
     def _start_client(self, private, port):
