@@ -36,6 +36,17 @@ def inside(name):
     return "/tmp/" + name
 
 
+def in_mount_namespace(argv):
+    """The command line that runs argv in a mount namespace of its own, where
+    what it mounts stays and goes with it. Only root may make one; anyone else
+    is root in a user namespace of their own. In a chroot whose root is no
+    mount point, unshare says it cannot change the root's propagation."""
+    unshare = ["unshare", "--mount", "--propagation", "private"]
+    if os.geteuid() != 0:
+        unshare[1:1] = ["--user", "--map-root-user"]
+    return unshare + list(argv)
+
+
 def tail(path):
     """The end of a log file, for a failure's message; "" when there is none."""
     try:
@@ -75,6 +86,7 @@ class RdpSession(WestonSession):
         private = self.folder()
         self.runtime = os.path.join(private, "runtime")
         os.mkdir(self.runtime, 0o700)
+        os.mkdir(os.path.join(private, "home"))
         os.mkdir(os.path.join(private, ".X11-unix"), 0o1777)
         with open(os.path.join(private, "weston.ini"), "w") as f:
             f.write(self.CONFIG)
@@ -124,14 +136,11 @@ class RdpSession(WestonSession):
         ready = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
         ready.bind(os.path.join(private, "notify"))
         ready.settimeout(0.1)
-        env = dict(os.environ, XDG_RUNTIME_DIR=inside("runtime"), NOTIFY_SOCKET=inside("notify"))
+        # FreeRDP keeps its files under the home folder: a private one.
+        env = dict(os.environ, XDG_RUNTIME_DIR=inside("runtime"), NOTIFY_SOCKET=inside("notify"),
+                   HOME=inside("home"), XDG_CONFIG_HOME=inside("home"))
         for name in ("DISPLAY", "WAYLAND_DISPLAY"):
             env.pop(name, None)
-        # Only root may make a mount namespace; anyone else is root in a user
-        # namespace of their own.
-        unshare = ["unshare", "--mount", "--propagation", "private"]
-        if os.geteuid() != 0:
-            unshare[1:1] = ["--user", "--map-root-user"]
         weston = ["weston", "--backend=rdp-backend.so", "--config=" + inside("weston.ini"),
                   "--socket=" + self.SOCKET, "--width=%d" % self.output[0],
                   "--height=%d" % self.output[1], "--log=" + inside("weston.log"),
@@ -142,7 +151,8 @@ class RdpSession(WestonSession):
         output = os.path.join(private, "weston.out")
         with open(output, "w") as out:
             self.weston = self.spawn(
-                unshare + ["sh", "-c", 'mount --bind "$0" /tmp && exec "$@"', private] + weston,
+                in_mount_namespace(["sh", "-c", 'mount --bind "$0" /tmp && exec "$@"', private]
+                                   + weston),
                 env=env, stdout=out, stderr=subprocess.STDOUT)
         self._servers.append(self.weston)
         with ready:
@@ -156,8 +166,6 @@ class RdpSession(WestonSession):
                     os.unlink(os.path.join(private, "notify"))
                     os.rename(self._log, self._log + ".%d" % port)
                     return False
-                # In a chroot whose root is no mount point, unshare says it
-                # cannot change the root's propagation.
                 raise AssertionError("%s (status %r, log %r, output %r)" % (
                     error, self.weston.poll(), tail(self._log), tail(output))) from None
         return True
@@ -175,9 +183,14 @@ class RdpSession(WestonSession):
         # is our own.
         argv += ["/v:127.0.0.1:%d" % port, "/sec:tls", "/cert:ignore", "/u:murkhollow", "/p:",
                  "/size:%dx%d" % self.output, "/bpp:32", "-grab-keyboard"]
-        log = open(os.path.join(private, "xfreerdp.log"), "w")
-        with log:
-            return self.spawn(argv, env=self.x_env(), stdout=log, stderr=subprocess.STDOUT)
+        # FreeRDP 3 mounts a FUSE file system in /tmp for the clipboard's
+        # files, and weston 14 drops a client without a clipboard: in a mount
+        # namespace of its own, the mount goes with xfreerdp however it ends.
+        home = os.path.join(private, "home")
+        with open(os.path.join(private, "xfreerdp.log"), "w") as log:
+            return self.spawn(in_mount_namespace(argv),
+                              env=dict(self.x_env(), HOME=home, XDG_CONFIG_HOME=home),
+                              stdout=log, stderr=subprocess.STDOUT)
 
     def _client_window(self, client):
         assert client.poll() is None, "xfreerdp ended (status %r)" % client.returncode
