@@ -20,49 +20,63 @@ def start(session, binary, xwayland):
     return Game(session, binary, env)
 
 
+def release(session, game, key, line):
+    """Lets go of the key at `key` and waits for a whole frame without
+    `line`: what comes next, the game gets after it has seen the key up."""
+    session.key_up(QWERTY[key])
+    frame = None  # the lines of the frame so far, from its FPS line on
+    while True:
+        got = game.wait_for(lambda _: True)
+        if got.startswith("FPS: "):
+            if frame is not None and line not in frame:
+                return
+            frame = []
+        elif frame is not None:
+            frame.append(got)
+
+
 def hold_until_read(session, game, key, line, timeout=20.0):
-    """Holds the key at `key` until the game writes `line`. Weston gives the
-    keyboard to the game's window once it is shown, and drops the keys that
-    come before: the key is pressed again until one press is read."""
+    """Holds the key at `key` until the game writes `line`, then releases it.
+    Weston gives the keyboard to the game's window once it is shown, and
+    drops the keys that come before: the key is pressed again until one press
+    is read."""
     deadline = time.monotonic() + timeout
     while True:
         session.key_down(QWERTY[key])
         try:
             game.wait_for(lambda l: l == line, timeout=1.0)
-            return
+            break
         except AssertionError:
+            session.key_up(QWERTY[key])
             if game.proc.poll() is not None or time.monotonic() > deadline:
                 raise
-        finally:
-            session.key_up(QWERTY[key])
-
-
-def assert_not_read(session, game, keys, lines, witness, witness_line):
-    """Holds the keys at `keys`, then the `witness` key as well: while the
-    game reads the witness, frame after frame, the keys it got before are held
-    too, and none of them may give any of `lines`."""
-    mark = len(game.lines)
-    for key in keys + [witness]:
-        session.key_down(QWERTY[key])
-    for _ in range(10):
-        game.wait_for(lambda l: l == witness_line)
-    for key in keys + [witness]:
-        session.key_up(QWERTY[key])
-    game.frames(3)
-    read = sorted({line for line in game.lines[mark:] if line in lines})
-    assert not read, "the keys at QWERTY's %s gave %r" % ("+".join(keys), read)
+    release(session, game, key, line)
 
 
 def assert_held(session, game, key, line, frames=10):
-    """Holds the key at `key` for `frames` frames of `line`; returns the lines
-    written meanwhile."""
-    mark = len(game.lines)
+    """Holds the key at `key` for `frames` frames that write `line`, then
+    releases it; returns the lines the game wrote from the last one read
+    before (by `release`, say) to the last of those frames."""
+    mark = game.cursor
     session.key_down(QWERTY[key])
     for _ in range(frames):
         game.wait_for(lambda l: l == line)
-    session.key_up(QWERTY[key])
-    game.frames(3)
-    return game.lines[mark:]
+    held = game.lines[mark:game.cursor]
+    release(session, game, key, line)
+    return held
+
+
+def assert_not_read(session, game, keys, lines, witness, witness_line):
+    """Holds the keys at `keys`, then the `witness` key as well: keys arrive
+    in order, so in each frame in which the game reads the witness it has the
+    others held too, and none of them may give any of `lines`."""
+    for key in keys:
+        session.key_down(QWERTY[key])
+    held = assert_held(session, game, witness, witness_line)
+    for key in keys:
+        session.key_up(QWERTY[key])
+    read = sorted({line for line in held if line in lines})
+    assert not read, "the keys at QWERTY's %s gave %r" % ("+".join(keys), read)
 
 
 def azerty(binary, xwayland):
@@ -90,11 +104,10 @@ def dvorak(binary, xwayland):
         game = start(session, binary, xwayland)
         # a sits where it does on QWERTY.
         hold_until_read(session, game, "A", "A pressed")
-        mark = len(game.lines)
         session.key_down(QWERTY["F"])
         session.key_up(QWERTY["F"])
-        assert_held(session, game, "A", "A pressed")
-        switches = [l for l in game.lines[mark:] if l.startswith("Screen mode: ")]
+        held = assert_held(session, game, "A", "A pressed")
+        switches = [l for l in held if l.startswith("Screen mode: ")]
         assert not switches, "the key at QWERTY's F switched: %r" % switches
 
         session.key_down(QWERTY["Y"])

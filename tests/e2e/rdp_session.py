@@ -111,7 +111,7 @@ class RdpSession(WestonSession):
             if self._start_rdp_weston(private, port, xwayland):
                 break
         else:
-            raise AssertionError("weston found no free port: %r" % self.log()[-2000:])
+            raise AssertionError("weston found no free port: %r" % tail(self._log))
 
         client = self._start_client(private, port)
         try:
@@ -184,8 +184,9 @@ class RdpSession(WestonSession):
         argv += ["/v:127.0.0.1:%d" % port, "/sec:tls", "/cert:ignore", "/u:murkhollow", "/p:",
                  "/size:%dx%d" % self.output, "/bpp:32", "-grab-keyboard"]
         # FreeRDP 3 mounts a FUSE file system in /tmp for the clipboard's
-        # files, and weston 14 drops a client without a clipboard: in a mount
-        # namespace of its own, the mount goes with xfreerdp however it ends.
+        # files, and weston 14 drops a client that offers no clipboard: in a
+        # mount namespace of its own, the mount goes with xfreerdp however it
+        # ends.
         home = os.path.join(private, "home")
         with open(os.path.join(private, "xfreerdp.log"), "w") as log:
             return self.spawn(in_mount_namespace(argv),
