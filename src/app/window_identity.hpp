@@ -15,10 +15,11 @@ inline constexpr const char* WINDOW_TITLE = "Murkhollow";
 // the video subsystem starts: SDL reads them once, then.
 void name_program_for_desktop();
 
-// Gives the window the game's icon (drawn only on X11: SDL 2 has no icon for
-// a Wayland window, whose desktop takes the entry's) and, on X11, the
-// properties that name the entry. Call it before the window is first shown,
-// when a window manager reads them.
+// Gives the window the game's icon and, on X11, the properties that name the
+// entry. Call it before the window is first shown, when a window manager
+// reads them. The icon shows on X11; on Wayland SDL 2.26 drops it, and SDL
+// 2.32 hands it only to compositors that take window icons
+// (xdg-toplevel-icon): elsewhere a Wayland desktop shows the entry's.
 void mark_window(SDL_Window* window);
 
 }  // namespace murk
