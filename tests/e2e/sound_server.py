@@ -107,9 +107,13 @@ class SoundServer:
         self.procs.append(proc)
         return proc
 
-    def log(self, name):
-        with open(os.path.join(self._logs, name + ".log"), errors="replace") as f:
-            return f.read()
+    def logs(self):
+        """The end of what each of the server's processes has said."""
+        said = []
+        for name in sorted(os.listdir(self._logs)):
+            with open(os.path.join(self._logs, name), errors="replace") as f:
+                said.append("%s: %r" % (name, f.read()[-1000:]))
+        return "; ".join(said)
 
     def _alive(self):
         for proc in self.procs:
@@ -130,7 +134,10 @@ class SoundServer:
         return info is not None and ("Default Sink: %s\n" % SINK) in info
 
     def wait_until_serving(self, timeout=20.0):
-        wait_until(self._serving, timeout, "the sound server serving with its sink")
+        try:
+            wait_until(self._serving, timeout, "the sound server serving with its sink")
+        except AssertionError as error:
+            raise AssertionError("%s (%s)" % (error, self.logs())) from None
 
     def kill(self):
         """Ends the server at once, as a crash would."""
