@@ -190,8 +190,10 @@ class PipeWire(SoundServer):
             self.pulse_socket = self._listen()
         env = self.env(DBUS_SESSION_BUS_ADDRESS=self.bus)
         self._spawn("pipewire", ["pipewire"], env)
+        # A killed pipewire leaves its socket behind: wait for one that takes
+        # connections, or wireplumber gives up.
         native = os.path.join(self.runtime, "pipewire-0")
-        wait_until(lambda: self._alive() or os.path.exists(native), 20.0, "pipewire's socket")
+        wait_until(lambda: self._alive() or listening(native), 20.0, "pipewire's socket")
         self._spawn("wireplumber", ["wireplumber"], env)
         # Handed its socket as systemd hands it over: LISTEN_FDS, LISTEN_PID
         # and the socket as descriptor 3.
@@ -230,6 +232,16 @@ class PulseAudio(SoundServer):
 
 
 SERVERS = {server.NAME: server for server in (PipeWire, PulseAudio)}
+
+
+def listening(path):
+    """Whether something takes connections on this Unix socket."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+        try:
+            probe.connect(path)
+            return True
+        except OSError:
+            return False
 
 
 class Recorder:
