@@ -41,6 +41,13 @@ PIPEWIRE_SINK = """context.objects = [
 ]
 """ % SINK
 
+# wireplumber 0.4 (Debian 12) gives up altogether when its Bluetooth
+# monitor's seat tracking finds no systemd-logind, as in a container or a
+# chroot: a file of the user's own by that name keeps the monitor off.
+# wireplumber 0.5 (Debian 13) reads no such files, and needs none.
+WIREPLUMBER_NO_BLUETOOTH = ("wireplumber/bluetooth.lua.d/90-enable-all.lua",
+                            "-- No Bluetooth monitor in the tests.\n")
+
 PULSEAUDIO_SCRIPT = """load-module module-native-protocol-unix
 load-module module-null-sink sink_name=%s
 set-default-sink %s
@@ -172,10 +179,12 @@ class PipeWire(SoundServer):
     NAME = "pipewire"
 
     def start(self):
-        drop_ins = os.path.join(self.config, "pipewire", "pipewire.conf.d")
-        os.makedirs(drop_ins, exist_ok=True)
-        with open(os.path.join(drop_ins, "murk-sink.conf"), "w") as f:
-            f.write(PIPEWIRE_SINK)
+        for name, text in (("pipewire/pipewire.conf.d/murk-sink.conf", PIPEWIRE_SINK),
+                           WIREPLUMBER_NO_BLUETOOTH):
+            path = os.path.join(self.config, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
         if not hasattr(self, "bus"):
             # wireplumber wants a session bus; one for the test's life, so
             # that a restart of the sound server is only of the server.
