@@ -31,6 +31,10 @@ TEST_PACKAGES += $(if $(filter 12,$(DEBIAN_RELEASE)),freerdp2-x11,freerdp3-x11) 
 # What judges the package: lintian, hardening-check (in devscripts), the manual
 # page's two linters and the parser of its copyright file.
 TEST_PACKAGES += lintian devscripts mandoc groff-base python3-debian
+# The sound servers the sound tests start (PipeWire with its session manager
+# and PulseAudio service, a session bus for them, and the PulseAudio daemon),
+# and parec and pactl to record from them and ask them.
+TEST_PACKAGES += pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils dbus-daemon
 # dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
 # dpkg-dev) and file find the package's library dependencies.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file

@@ -109,5 +109,51 @@ TEST_F(FrameTest, AnAdvanceTakesEffectWithinItsFrame) {
   EXPECT_TRUE(game.music.status.music_load_error);
 }
 
+TEST_F(FrameTest, ALostSoundOutputIsToldAndTheLevelsTrackPlaysOnItsReturn) {
+  folder.add_track("creepy_music.mp3", "creepy_music.mp3");
+  folder.add_track("static_sound.mp3", "static_sound.mp3");
+  start_game(game, platform, {.out = &out, .music_folder = folder.path()});
+  ASSERT_TRUE(Mix_PlayingMusic());
+  const auto told = [this] {
+    std::string lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+      if (!line.starts_with("FPS: ")) {
+        lines += line + "\n";
+      }
+    }
+    out.str("");
+    return lines;
+  };
+  const std::string lost = std::string(SOUND_OUTPUT_LOST) + "\n";
+  const TextSlot& music_line = game.hud.lines[3];
+  told();
+
+  platform.events = {Command::SoundOutputLost};
+  run();
+  EXPECT_EQ(told(), lost);
+  EXPECT_FALSE(Mix_PlayingMusic());
+  EXPECT_EQ(music_line.text, SOUND_OUTPUT_LOST);
+  EXPECT_EQ(music_line.color, RED);
+
+  // Past the message's ten seconds, the level advances while the output is
+  // still away: its track waits, and the loss is told again.
+  game.state.killed_monsters = 15;
+  game.state.exit_pos = ExitMarker{224.0, 224.0};
+  platform.now += 12.0;
+  run();
+  EXPECT_EQ(game.state.level, 2);
+  EXPECT_EQ(told(), lost);
+  EXPECT_EQ(music_line.text, SOUND_OUTPUT_LOST);
+
+  platform.events = {Command::SoundOutputBack};
+  run();
+  EXPECT_EQ(told(), "Playing music: " + (folder.path() / "static_sound.mp3").string() + "\n");
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_EQ(music_line.text, "Playing: static_sound.mp3");
+  EXPECT_EQ(music_line.color, YELLOW);
+  stop_music(game.music);
+}
+
 }  // namespace
 }  // namespace murk

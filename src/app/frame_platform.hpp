@@ -25,8 +25,10 @@ concept FramePlatform = requires(P& platform, const P& const_platform,
   // The movement keys held now.
   { const_platform.held_keys() } -> std::same_as<HeldKeys>;
   // Replaces the commands with those of the events that came since the last
-  // drain, in arrival order. A window whose size changed meanwhile has lost
-  // its surface: the display gets the new one.
+  // drain, in arrival order: among them the sound output's loss, and its
+  // return once the output given to start_game has opened it again. A window
+  // whose size changed meanwhile has lost its surface: the display gets the
+  // new one.
   { platform.drain_events(commands, display) } -> std::same_as<void>;
   // Switches the display mode, rewrites the display and reports the switch.
   { platform.toggle_fullscreen(display, out) } -> std::same_as<void>;

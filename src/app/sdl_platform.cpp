@@ -1,7 +1,5 @@
 #include "app/sdl_platform.hpp"
 
-#include <SDL_mixer.h>
-
 #include <cstring>
 #include <string>
 
@@ -61,16 +59,15 @@ void SdlPlatform::open(DisplayState& display) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
   name_program_for_desktop();
   // A subsystem that failed here shows up as a failure of a later step.
-  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
+  // Audio comes up with the output, where a server that does not answer
+  // cannot hold up the game.
+  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
   TTF_Init();
   choose_presenting();
 
-  SDL_ClearError();
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 4096) != 0) {
-    throw PlatformError("cannot open the audio output: " +
-                        sdl_error_or("the audio library gave no reason"));
+  if (const auto failure = sound_.open()) {
+    throw PlatformError("cannot open the audio output: " + *failure);
   }
-  audio_open_ = true;
 
   SDL_ClearError();
   // Hidden until it is marked as the game's, so that the window manager sees
@@ -107,13 +104,13 @@ void SdlPlatform::close() {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
-  if (audio_open_) {
-    Mix_CloseAudio();
-    audio_open_ = false;
-  }
-  Mix_Quit();
+  sound_.close();
   TTF_Quit();
-  SDL_Quit();
+  // Not under a thread left waiting inside the sound library: the process
+  // ends at once instead (see main).
+  if (!sound_thread_abandoned()) {
+    SDL_Quit();
+  }
 }
 
 int SdlPlatform::tick() {
@@ -133,6 +130,13 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) {
       commands.push_back(Command::Quit);
+    } else if (event.type == SDL_AUDIODEVICEREMOVED && event.adevice.iscapture == 0 &&
+               event.adevice.which != 0) {
+      // The one device the game opens; a device that was only listed comes
+      // with 0.
+      commands.push_back(Command::SoundOutputLost);
+    } else if (event.type == sound_back_event_) {
+      commands.push_back(Command::SoundOutputBack);
     } else if (event.type == SDL_WINDOWEVENT &&
                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       resized = true;
