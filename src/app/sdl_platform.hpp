@@ -12,6 +12,7 @@
 #include "app/display_state.hpp"
 #include "app/frame_clock.hpp"
 #include "app/frame_platform.hpp"
+#include "app/presenting.hpp"
 #include "world/input.hpp"
 
 namespace murk {
@@ -42,6 +43,7 @@ class SdlPlatform {
 
   bool audio_open_ = false;
   SDL_Window* window_ = nullptr;
+  std::optional<Presenter> presenter_;
   std::optional<FrameClock> clock_;
   TTF_Font* font_ = nullptr;
 };
