@@ -15,8 +15,11 @@ namespace murk {
 namespace {
 
 // Two buffers alternate: the compositor lets go of one as soon as the other
-// is committed. More are made only while a compositor holds on to every one
-// of them for longer than HOLD_MS.
+// is committed. On a busy machine weston is sometimes a few milliseconds late
+// with that, and the frame waits; a third buffer spared those waits but, at
+// 1920 by 1080, took 8 MB more and brought the frames no more evenly, since
+// the frame clock's own sleep takes up a short wait. More are made only
+// while a compositor holds on to every one of them for longer than HOLD_MS.
 constexpr int USUAL_BUFFERS = 2;
 constexpr int MAX_BUFFERS = 4;
 constexpr int HOLD_MS = 500;
