@@ -49,7 +49,10 @@ SDL_Surface* window_surface(SDL_Window* window) {
 // wherever a player has chosen how SDL presents it (its
 // SDL_FRAMEBUFFER_ACCELERATION variable). KMSDRM keeps SDL's window surface,
 // a texture page-flipped through EGL on the card; no machine here has a card
-// to try another way on.
+// to try another way on. SDL 2.26 still loads OpenGL for the Wayland window,
+// drawn with or not: its driver flags every window for OpenGL that is not
+// flagged for Vulkan, and a Vulkan window would load Vulkan's drivers
+// instead. SDL 2.32 loads it only for a window that asks.
 Presenter::Presenter(SDL_Window* window) : window_(window) {
   if (is_driver("wayland") && SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) {
     wayland_ = WaylandBuffers::open(window);

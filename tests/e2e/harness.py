@@ -407,7 +407,7 @@ class Game:
     def screenshot(self):
         return self._import(self.window())
 
-    def _import(self, window):
+    def _import(self, window, scale=1):
         try:
             # Seldom, with the window in the middle of a change, import hangs.
             done = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
@@ -416,7 +416,7 @@ class Game:
             raise ScreenshotError("import hung") from None
         if done.returncode != 0:
             raise ScreenshotError("import failed: %s" % done.stderr.decode().strip())
-        return Picture.from_ppm(done.stdout)
+        return Picture.from_ppm(done.stdout, scale)
 
     def wait_for_picture(self, predicate, timeout=20.0, what="the expected picture", shot=None):
         """The first screenshot (or other picture that `shot` takes) that
@@ -476,10 +476,8 @@ class WestonGame(Game):
         pixels is read back from the middle of the square weston drew it as,
         snapped to the nearest colour of the palette, since weston smooths
         the edges of what it scales up."""
-        picture = self._import(self.session.output_window)
-        if self.session.scale == 1:
-            return picture
-        return picture.unscaled(self.session.scale, self.palette)
+        picture = self._import(self.session.output_window, self.session.scale)
+        return picture if self.session.scale == 1 else picture.snapped(self.palette)
 
     def screenshot(self):
         picture = self.output_shot()
@@ -506,11 +504,23 @@ class Picture:
         self.pixels = pixels
 
     @staticmethod
-    def from_ppm(data):
+    def from_ppm(data, scale=1):
+        """The picture; at a `scale` above 1, only the middle pixel of each
+        `scale` by `scale` square."""
         header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
         assert header and header.group(3) == b"255", "not an 8-bit PPM: %r" % data[:20]
         width, height = int(header.group(1)), int(header.group(2))
         body = data[header.end():header.end() + width * height * 3]
+        if scale > 1:
+            middle, line = scale // 2, width * 3
+            width, height = width // scale, height // scale
+            picked = bytearray(width * height * 3)
+            for y in range(height):
+                row = body[(y * scale + middle) * line:(y * scale + middle + 1) * line]
+                for channel in range(3):
+                    picked[y * width * 3 + channel:(y + 1) * width * 3:3] = \
+                        row[middle * 3 + channel::scale * 3][:width]
+            body = bytes(picked)
         # Widen RGB to 32 bits per pixel, so that a pixel is one array item.
         wide = bytearray(width * height * 4)
         for channel in range(3):
@@ -538,9 +548,8 @@ class Picture:
     def box(self, x0, y0, x1, y1):
         return [self.row(y, x0, x1).tolist() for y in range(y0, y1)]
 
-    def unscaled(self, scale, palette):
-        """One pixel of each `scale` by `scale` square, snapped to the nearest
-        colour of the palette."""
+    def snapped(self, palette):
+        """Each pixel snapped to the nearest colour of the palette."""
         def channels(p):
             return p & 255, p >> 8 & 255, p >> 16 & 255
 
@@ -548,14 +557,9 @@ class Picture:
             return min(palette, key=lambda colour: sum(
                 (a - b) ** 2 for a, b in zip(channels(p), channels(colour))))
 
-        snapped = {}
-        pixels = array.array("I")
-        for y in range(self.height // scale):
-            for p in self.row(y * scale + scale // 2)[scale // 2::scale]:
-                if p not in snapped:
-                    snapped[p] = nearest(p)
-                pixels.append(snapped[p])
-        return Picture(self.width // scale, self.height // scale, pixels)
+        colours = {p: nearest(p) for p in set(self.pixels)}
+        return Picture(self.width, self.height, array.array("I", map(colours.__getitem__,
+                                                                    self.pixels)))
 
     def crop(self, x, y, width, height):
         pixels = array.array("I")

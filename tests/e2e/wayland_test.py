@@ -126,23 +126,30 @@ def test_full_screen(binary):
         assert_exits_cleanly(game)
 
 
-def test_scale_two(binary):
+def scale_two(binary, own_buffers, **env):
     """On an output at scale 2 weston doubles every pixel of the picture: it
     fills the 800 by 600 window and the whole output in full screen, never a
-    corner of either. The same on SDL's window surface, which a player gets
-    by choosing how SDL presents it."""
+    corner of either."""
     width, height = 1024, 768
     with WestonSession(output="%dx%d" % (width, height), scale=2) as session:
-        for path, env, own in (("own buffers", {}, True),
-                               ("SDL's surface", {"SDL_FRAMEBUFFER_ACCELERATION": "opengl"}, False)):
-            game = start(session, binary, SDL_VIDEODRIVER="wayland", **env)
-            first_picture(game)
-            assert in_own_buffers(game) == own, path
-            switch(game, "Fullscreen", width, height)
-            first_picture(game, width, height, shot=game.output_shot)
-            switch(game, "Windowed", 800, 600)
-            first_picture(game)
-            assert_exits_cleanly(game)
+        game = start(session, binary, SDL_VIDEODRIVER="wayland", **env)
+        first_picture(game)
+        assert in_own_buffers(game) == own_buffers
+        switch(game, "Fullscreen", width, height)
+        first_picture(game, width, height, shot=game.output_shot)
+        switch(game, "Windowed", 800, 600)
+        first_picture(game)
+        assert_exits_cleanly(game)
+
+
+def test_scale_two(binary):
+    scale_two(binary, True)
+
+
+def test_scale_two_sdl_surface(binary):
+    """The same on SDL's window surface, which a player gets by choosing how
+    SDL presents it."""
+    scale_two(binary, False, SDL_FRAMEBUFFER_ACCELERATION="opengl")
 
 
 def test_sized_by_compositor(binary):
