@@ -64,6 +64,33 @@ TEST_F(FrameTest, QuitAndSpaceInOneFrameStillFireAndPresent) {
   EXPECT_EQ(pixel(game.display.screen, 405, 300), RED);  // its indicator was drawn
 }
 
+// Buffers that take turns, as on Wayland: each drain points the display at
+// the other one, and the frame must be drawn into that one, not into the
+// buffer the display server may still be showing.
+TEST_F(FrameTest, DrawsIntoTheSurfaceTheDrainHandsOut) {
+  struct TakingTurns : test::ScriptedPlatform {
+    test::TestDisplay buffers[2]{{800, 600}, {800, 600}};
+    int next = 0;
+    std::vector<SDL_Surface*> drawn;  // what the display pointed at when presented
+    DisplayState* display = nullptr;
+    void drain_events(std::vector<Command>& commands, DisplayState& d) {
+      ScriptedPlatform::drain_events(commands, d);
+      d = buffers[next].display;
+      next = 1 - next;
+      display = &d;
+    }
+    void present() { drawn.push_back(display->screen); }
+  } turns;
+  static_assert(FramePlatform<TakingTurns>);
+  for (int frame = 0; frame < 2; ++frame) {
+    run_frame(game, turns);
+    const SDL_Surface* buffer = turns.buffers[frame].surface.get();
+    EXPECT_EQ(turns.drawn.back(), buffer);
+    EXPECT_EQ(pixel(buffer, 30, 30), RED) << "frame " << frame << " missed its buffer";
+  }
+  EXPECT_EQ(pixel(screen.display.screen, 30, 30), BLACK);
+}
+
 TEST_F(FrameTest, TwoTogglesInOneFrameLeaveTheMode) {
   platform.events = {Command::ToggleFullscreen, Command::ToggleFullscreen};
   run();

@@ -88,9 +88,11 @@ void run_frame(Game& game, Platform& platform) {
   write_line(out, "FPS: " + format_fixed(platform.fps(), 1));
   // 3. Keyboard snapshot, taken before the drain and not changed by it.
   const HeldKeys keys = platform.held_keys();
-  // 4. Event drain; a window resized meanwhile gets its new surface here,
-  //    before anything is drawn into the old one. A lost sound output is
-  //    opened again in the background; once back, the level's track plays.
+  // 4. Event drain; the display gets the surface this frame is drawn into
+  //    here (a new one for a resized window, the next free one of the
+  //    buffers that take turns), before anything is drawn. A lost sound
+  //    output is opened again in the background; once back, the level's
+  //    track plays.
   platform.drain_events(game.commands, game.display);
   for (const Command command : game.commands) {
     switch (command) {

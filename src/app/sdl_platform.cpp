@@ -1,11 +1,11 @@
 #include "app/sdl_platform.hpp"
 
-#include <cstring>
 #include <string>
 
 #include "app/font.hpp"
 #include "app/fullscreen.hpp"
 #include "app/platform_error.hpp"
+#include "app/presenting.hpp"
 #include "app/sdl_error.hpp"
 #include "app/window_identity.hpp"
 
@@ -14,22 +14,6 @@ namespace murk {
 namespace {
 
 constexpr int MAX_FPS = 60;
-
-// The frame is drawn in software; what differs is how each video driver hands
-// it to the display, and SDL reads this hint when it first makes a window
-// surface. X11 takes the pixels straight into the server, through shared
-// memory where it has it: measured under Xvfb, SDL's default there (an OpenGL
-// texture, which without a GPU means Mesa's software rasteriser) costs seven
-// times the processor time of the whole game at 800 by 600 and drops a 3840
-// by 2160 screen to 11 frames per second. Wayland and KMSDRM have no such
-// path in SDL 2.26: with the hint at "0" they give no surface at all, so they
-// keep SDL's own, a texture drawn through OpenGL (ES) over EGL.
-void choose_presenting() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-}
 
 bool is_held(const Uint8* state, SDL_Keycode key) {
   // By key symbol: the key that types this letter in the current layout,
@@ -82,9 +66,13 @@ void SdlPlatform::open(DisplayState& display) {
     throw PlatformError("cannot open the window: " + reason);
   }
   mark_window(window_);
+  // Shown before the presenter takes the window: on Wayland SDL waits here
+  // for the compositor's first configure.
   SDL_ShowWindow(window_);
-  SDL_Surface* screen = window_surface(window_);
-  set_display(display, screen, WINDOWED_WIDTH, WINDOWED_HEIGHT);
+  presenter_.emplace(window_);
+  // A compositor that sizes its windows itself may have given another size.
+  SDL_Surface* screen = presenter_->frame_surface(false);
+  set_display(display, screen, screen->w, screen->h);
   display.is_fullscreen = false;
 
   clock_.emplace();
@@ -100,6 +88,7 @@ void SdlPlatform::close() {
     TTF_CloseFont(font_);
     font_ = nullptr;
   }
+  presenter_.reset();
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -148,21 +137,20 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
       }
     }
   }
-  if (resized) {
-    // A Wayland compositor may answer a switch of mode a moment after SDL
-    // has made the new surface, and SDL then drops that surface: without a
-    // fresh one no frame would be shown again.
-    SDL_Surface* screen = window_surface(window_);
-    set_display(display, screen, screen->w, screen->h);
-  }
+  // A Wayland compositor may answer a switch of mode a moment after SDL has
+  // made the new surface, and SDL then drops that surface: without a fresh
+  // one no frame would be shown again. Our own Wayland buffers take turns,
+  // so the frame gets a free one in any case.
+  SDL_Surface* screen = presenter_->frame_surface(resized);
+  set_display(display, screen, screen->w, screen->h);
 }
 
 void SdlPlatform::toggle_fullscreen(DisplayState& display, std::ostream& out) {
-  murk::toggle_fullscreen(window_, display, out);
+  murk::toggle_fullscreen(window_, *presenter_, display, out);
 }
 
 void SdlPlatform::present() {
-  SDL_UpdateWindowSurface(window_);
+  presenter_->present();
 }
 
 }  // namespace murk

@@ -12,6 +12,7 @@
 #include "app/display_state.hpp"
 #include "app/frame_clock.hpp"
 #include "app/frame_platform.hpp"
+#include "app/presenting.hpp"
 #include "audio/sound_output.hpp"
 #include "world/input.hpp"
 
@@ -51,6 +52,7 @@ class SdlPlatform {
     SDL_PushEvent(&back);
   }};
   SDL_Window* window_ = nullptr;
+  std::optional<Presenter> presenter_;
   std::optional<FrameClock> clock_;
   TTF_Font* font_ = nullptr;
 };

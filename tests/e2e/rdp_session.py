@@ -80,7 +80,7 @@ class RdpSession(WestonSession):
             self.close()
             raise
 
-    def _start_weston(self, xwayland):
+    def _start_weston(self, xwayland, shell):
         # Weston's /tmp: what it reads and writes lies here, named by the
         # path that it has inside the namespace.
         private = self.folder()
@@ -108,7 +108,7 @@ class RdpSession(WestonSession):
             with socket.socket() as probe:
                 probe.bind(("127.0.0.1", 0))
                 port = probe.getsockname()[1]
-            if self._start_rdp_weston(private, port, xwayland):
+            if self._start_rdp_weston(private, port, xwayland, shell):
                 break
         else:
             raise AssertionError("weston found no free port: %r" % tail(self._log))
@@ -131,7 +131,7 @@ class RdpSession(WestonSession):
         # Keys pressed in Xvfb go to the window that has its focus.
         self.x("xdotool", "windowfocus", "--sync", self.output_window)
 
-    def _start_rdp_weston(self, private, port, xwayland):
+    def _start_rdp_weston(self, private, port, xwayland, shell):
         """Starts weston listening on the port; False when the port was taken."""
         ready = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
         ready.bind(os.path.join(private, "notify"))
@@ -148,6 +148,8 @@ class RdpSession(WestonSession):
                   "--rdp-tls-cert=" + inside("tls.crt"), "--rdp-tls-key=" + inside("tls.key")]
         if xwayland:
             weston.append("--xwayland")
+        if shell:
+            weston.append("--shell=" + shell)
         output = os.path.join(private, "weston.out")
         with open(output, "w") as out:
             self.weston = self.spawn(
