@@ -189,7 +189,58 @@ def bullet_count(start):
                                 and line_shows(p, reference[n], last_glyph(p, bullets)))
 
 
+class MonstersInterfered(AssertionError):
+    """Monsters reached the player: they take the shots a test watches, and
+    may kill the player. Spawns are random and the test cannot steer them."""
+
+
+def full_health(picture):
+    return picture.count(RED, 22, 22, 218, 38) == 196 * 16
+
+
+def wait_for_shots(game, predicate, what, timeout=20.0):
+    """The first picture that shows the shots `predicate` looks for. Where
+    none did and monsters had reached the player meanwhile (the health bar
+    is down, or the player died), that is MonstersInterfered."""
+    last = []
+
+    def shows(picture):
+        last[:] = [picture]
+        return predicate(picture)
+
+    try:
+        return game.wait_for_picture(shows, timeout, what=what)
+    except AssertionError as error:
+        if game.proc.poll() == 0 or (last and not full_health(last[0])):
+            raise MonstersInterfered("%s; monsters reached the player" % error) from None
+        raise
+
+
+def assert_shots(picture, shown, message):
+    """Asserts what a picture shows of the shots; a picture in which monsters
+    have reached the player may show fewer than were fired."""
+    if not shown:
+        if not full_health(picture):
+            raise MonstersInterfered("%s; monsters reached the player" % message)
+        raise AssertionError(message)
+
+
+def in_new_games(case, tries=3):
+    """Runs the case, in a new game each time, until monsters leave the
+    player alone for it. Any other failure ends the test at once."""
+    for attempt in range(1, tries + 1):
+        try:
+            return case()
+        except MonstersInterfered as error:
+            print("game %d of %d: %s" % (attempt, tries, error))
+    raise AssertionError("monsters reached the player in every one of %d games" % tries)
+
+
 def test_shots(binary):
+    in_new_games(lambda: play_shots(binary))
+
+
+def play_shots(binary):
     with Session() as session:
         game = Game(session, binary)
         start = first_picture(game)
@@ -217,18 +268,18 @@ def test_shots(binary):
         threading.Thread(target=lambda: presses.extend(
             line for line in xev.stdout if "(keysym 0x20, space)" in line), daemon=True).start()
         game.key_down("space")
-        held = game.wait_for_picture(lambda p: bullets_show(1)(p) and indicator(p) >= 10,
-                                     what="one shot in flight")
+        wait_for_shots(game, lambda p: bullets_show(1)(p) and indicator(p) >= 10,
+                       "one shot in flight")
         wait_until(lambda: len(presses) >= 15, 10.0, "the X server repeating the held Space")
         game.frames(3)
         held = game.screenshot()
         game.key_up("space")
-        assert bullets_show(1)(held), "holding Space fired more than one shot"
-        assert indicator(held) >= 10, "no shot indicator from the screen centre"
+        assert_shots(held, bullets_show(1)(held), "holding Space fired more than one shot")
+        assert_shots(held, indicator(held) >= 10, "no shot indicator from the screen centre")
 
         # Two quick presses are two more shots.
         game.press("space", "space")
-        game.wait_for_picture(bullets_show(3), 5.0, what="Bullets: 3 after two more presses")
+        wait_for_shots(game, bullets_show(3), "Bullets: 3 after two more presses", 5.0)
         assert_exits_cleanly(game)
 
 

@@ -8,8 +8,9 @@ weston's output, where the game's picture is found by its health frame.
 
 import sys
 
-from game_test import (POSITION, assert_exits_cleanly, assert_fails_to_start, bullet_count,
-                       first_picture, main, parse_positions)
+from game_test import (POSITION, assert_exits_cleanly, assert_fails_to_start, assert_shots,
+                       bullet_count, first_picture, in_new_games, main, parse_positions,
+                       wait_for_shots)
 from harness import WestonGame, WestonSession
 from view import BLACK, PALETTE, RED, START, hud_faults, window_box
 
@@ -67,6 +68,10 @@ def test_first_picture(binary):
 def test_play(binary):
     """Chosen by SDL_VIDEODRIVER even with an X display at hand: W walks,
     held Space fires once while SDL repeats the key, a press fires again."""
+    in_new_games(lambda: play(binary))
+
+
+def play(binary):
     with WestonSession() as session:
         game = start(session, binary, SDL_VIDEODRIVER="wayland", DISPLAY=session.display)
         start_picture = first_picture(game)
@@ -79,14 +84,14 @@ def test_play(binary):
         game.key_up("a")
         bullets_show = bullet_count(start_picture)
         game.key_down("space")
-        game.wait_for_picture(bullets_show(1), what="Bullets: 1")
+        wait_for_shots(game, bullets_show(1), "Bullets: 1")
         game.frames(30)  # weston's keys repeat after 100 ms, 50 a second
         held = game.screenshot()
         game.key_up("space")
-        assert bullets_show(1)(held), "holding Space fired more than one shot"
-        assert held.count(RED, 396, 286, 420, 306) >= 10, "no shot indicator"
+        assert_shots(held, bullets_show(1)(held), "holding Space fired more than one shot")
+        assert_shots(held, held.count(RED, 396, 286, 420, 306) >= 10, "no shot indicator")
         game.press("space", "space")
-        game.wait_for_picture(bullets_show(3), 5.0, what="Bullets: 3 after two more presses")
+        wait_for_shots(game, bullets_show(3), "Bullets: 3 after two more presses", 5.0)
         assert_exits_cleanly(game)
 
 
