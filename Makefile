@@ -22,7 +22,9 @@ TEST_PACKAGES := $(RUN_PACKAGES) googletest libgtest-dev libbenchmark-dev python
 TEST_PACKAGES += lintian devscripts mandoc groff-base python3-debian
 # dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
 # dpkg-dev) and file find the package's library dependencies.
-PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+# The package's AppStream metadata takes the form that this release's
+# appstreamcli asks for (see packaging/install.cmake).
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file appstream
 # Where packaging/build-package builds.
 PACKAGE_BUILD := build-package
 
