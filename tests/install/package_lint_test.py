@@ -1,7 +1,7 @@
 """The Debian package as Debian's own tools judge it: lintian at its most
-pedantic finds nothing, the executable has every protection of Debian's
-build flags that hardening-check can see in it, the manual page lints clean, and the copyright file is
-machine-readable.
+pedantic finds nothing, the executable has every protection of Debian's build
+flags that hardening-check can see in it, the manual page lints clean, and the
+copyright file is machine-readable.
 
 Run by Debian's own python3, for python3-debian's copyright parser.
 
@@ -34,8 +34,8 @@ SHOWN_AS = {
 }
 # The linker marks a program as built for control-flow protection only when
 # every object it links is marked, and glibc's start files (Scrt1.o, crti.o)
-# lack the marking on Debian 12 and 13 alike, /bin/ls too has none: so this
-# one is asked for only when an empty program built the same way keeps it.
+# lack the marking on Debian 12 and 13 alike (/bin/ls has none either): so
+# this one is asked for only when an empty program built the same way keeps it.
 ONLY_WHERE_KEPT = ("branch",)
 
 
