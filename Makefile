@@ -14,9 +14,10 @@ DEBIAN_CODENAME := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODEN
 by_release = $(if $(filter bookworm,$(DEBIAN_CODENAME)),$(1),$(2))
 
 # libdecor's plugin draws the window's title bar and border on a Wayland
-# desktop that leaves them to the program, as weston does.
+# desktop that leaves them to the program, as weston does. libwayland-dev:
+# the game hands its frames to a Wayland compositor itself.
 RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-	libfontconfig-dev fonts-liberation fonts-dejavu-core libdecor-0-plugin-1-cairo
+	libfontconfig-dev fonts-liberation fonts-dejavu-core libdecor-0-plugin-1-cairo libwayland-dev
 # On Wayland SDL presents through OpenGL over EGL, here Mesa's software
 # rasteriser: libsdl2-dev brings these in today, named so that the tests do
 # not depend on what its headers happen to need.
@@ -26,6 +27,10 @@ TEST_PACKAGES := $(RUN_PACKAGES) googletest libgtest-dev libbenchmark-dev python
 # What judges the package: lintian, hardening-check (in devscripts), the manual
 # page's two linters and the parser of its copyright file.
 TEST_PACKAGES += lintian devscripts mandoc groff-base python3-debian
+# The sound servers the sound tests start (PipeWire with its session manager
+# and PulseAudio service, a session bus for them, and the PulseAudio daemon),
+# and parec and pactl to record from them and ask them.
+TEST_PACKAGES += pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils dbus-daemon
 # dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
 # dpkg-dev) and file find the package's library dependencies.
 # The package's AppStream metadata takes the form that this release's

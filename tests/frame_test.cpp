@@ -64,6 +64,33 @@ TEST_F(FrameTest, QuitAndSpaceInOneFrameStillFireAndPresent) {
   EXPECT_EQ(pixel(game.display.screen, 405, 300), RED);  // its indicator was drawn
 }
 
+// Buffers that take turns, as on Wayland: each drain points the display at
+// the other one, and the frame must be drawn into that one, not into the
+// buffer the display server may still be showing.
+TEST_F(FrameTest, DrawsIntoTheSurfaceTheDrainHandsOut) {
+  struct TakingTurns : test::ScriptedPlatform {
+    test::TestDisplay buffers[2]{{800, 600}, {800, 600}};
+    int next = 0;
+    std::vector<SDL_Surface*> drawn;  // what the display pointed at when presented
+    DisplayState* display = nullptr;
+    void drain_events(std::vector<Command>& commands, DisplayState& d) {
+      ScriptedPlatform::drain_events(commands, d);
+      d = buffers[next].display;
+      next = 1 - next;
+      display = &d;
+    }
+    void present() { drawn.push_back(display->screen); }
+  } turns;
+  static_assert(FramePlatform<TakingTurns>);
+  for (int frame = 0; frame < 2; ++frame) {
+    run_frame(game, turns);
+    const SDL_Surface* buffer = turns.buffers[frame].surface.get();
+    EXPECT_EQ(turns.drawn.back(), buffer);
+    EXPECT_EQ(pixel(buffer, 30, 30), RED) << "frame " << frame << " missed its buffer";
+  }
+  EXPECT_EQ(pixel(screen.display.screen, 30, 30), BLACK);
+}
+
 TEST_F(FrameTest, TwoTogglesInOneFrameLeaveTheMode) {
   platform.events = {Command::ToggleFullscreen, Command::ToggleFullscreen};
   run();
@@ -107,6 +134,52 @@ TEST_F(FrameTest, AnAdvanceTakesEffectWithinItsFrame) {
   EXPECT_NE(out.str().find("No .mp3 or .wav files found in Murkhollow folder\n"),
             std::string::npos);
   EXPECT_TRUE(game.music.status.music_load_error);
+}
+
+TEST_F(FrameTest, ALostSoundOutputIsToldAndTheLevelsTrackPlaysOnItsReturn) {
+  folder.add_track("creepy_music.mp3", "creepy_music.mp3");
+  folder.add_track("static_sound.mp3", "static_sound.mp3");
+  start_game(game, platform, {.out = &out, .music_folder = folder.path()});
+  ASSERT_TRUE(Mix_PlayingMusic());
+  const auto told = [this] {
+    std::string lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+      if (!line.starts_with("FPS: ")) {
+        lines += line + "\n";
+      }
+    }
+    out.str("");
+    return lines;
+  };
+  const std::string lost = std::string(SOUND_OUTPUT_LOST) + "\n";
+  const TextSlot& music_line = game.hud.lines[3];
+  told();
+
+  platform.events = {Command::SoundOutputLost};
+  run();
+  EXPECT_EQ(told(), lost);
+  EXPECT_FALSE(Mix_PlayingMusic());
+  EXPECT_EQ(music_line.text, SOUND_OUTPUT_LOST);
+  EXPECT_EQ(music_line.color, RED);
+
+  // Past the message's ten seconds, the level advances while the output is
+  // still away: its track waits, and the loss is told again.
+  game.state.killed_monsters = 15;
+  game.state.exit_pos = ExitMarker{224.0, 224.0};
+  platform.now += 12.0;
+  run();
+  EXPECT_EQ(game.state.level, 2);
+  EXPECT_EQ(told(), lost);
+  EXPECT_EQ(music_line.text, SOUND_OUTPUT_LOST);
+
+  platform.events = {Command::SoundOutputBack};
+  run();
+  EXPECT_EQ(told(), "Playing music: " + (folder.path() / "static_sound.mp3").string() + "\n");
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_EQ(music_line.text, "Playing: static_sound.mp3");
+  EXPECT_EQ(music_line.color, YELLOW);
+  stop_music(game.music);
 }
 
 }  // namespace

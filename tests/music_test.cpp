@@ -115,13 +115,21 @@ TEST(PlayMusic, BothTracksFollowTheListingOrder) {
   }
 }
 
-TEST(PlayMusic, HaltsThePreviousTrackEvenWhenTheNextFails) {
-  FixtureFolder folder("halt");
-  folder.add_wav("tone.wav");
+// A player over a folder that holds one tone, the track of every level but 2.
+struct TonePlayer {
+  explicit TonePlayer(const std::string& name) : folder(name) {
+    folder.add_wav("tone.wav");
+    player.folder = folder.path();
+    player.out = &out;
+  }
+  FixtureFolder folder;
   std::ostringstream out;
   MusicPlayer player;
-  player.folder = folder.path();
-  player.out = &out;
+};
+
+TEST(PlayMusic, HaltsThePreviousTrackEvenWhenTheNextFails) {
+  TonePlayer tone("halt");
+  MusicPlayer& player = tone.player;
   play_music(1, player, 5.0);
   ASSERT_TRUE(Mix_PlayingMusic());
   EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
@@ -134,6 +142,58 @@ TEST(PlayMusic, HaltsThePreviousTrackEvenWhenTheNextFails) {
   EXPECT_TRUE(Mix_PlayingMusic());
   EXPECT_FALSE(player.status.music_load_error);
   EXPECT_EQ(player.status.music_error_time, 6.0);
+  stop_music(player);
+}
+
+// While the output is away the mixer is not called: a level's track is still
+// chosen and checked, and the loss is what is reported. Its return plays the
+// level's track again.
+TEST(PlayMusic, ALostOutputSilencesTheMusicUntilItIsBack) {
+  TonePlayer tone("lost");
+  MusicPlayer& player = tone.player;
+  std::ostringstream& out = tone.out;
+  play_music(1, player, 5.0);
+  ASSERT_TRUE(Mix_PlayingMusic());
+  const std::string playing = "Playing music: " + (tone.folder.path() / "tone.wav").string() + "\n";
+  const std::string lost = std::string(SOUND_OUTPUT_LOST) + "\n";
+
+  out.str("");
+  suspend_music(player, 10.0);
+  EXPECT_FALSE(Mix_PlayingMusic());
+  EXPECT_EQ(player.stream, nullptr);
+  EXPECT_EQ(player.status.music_load_error, SOUND_OUTPUT_LOST);
+  EXPECT_EQ(player.status.music_error_time, 10.0);
+  EXPECT_FALSE(player.status.music_file);
+  suspend_music(player, 10.5);  // the same loss, told again
+  EXPECT_EQ(out.str(), lost);
+
+  struct Advance {
+    int level;
+    std::string message;
+  };
+  const Advance advances[] = {{3, SOUND_OUTPUT_LOST},
+                              {2, "Music file 'static_sound.mp3' not found"}};
+  double now = 11.0;
+  for (const Advance& a : advances) {
+    SCOPED_TRACE(a.level);
+    out.str("");
+    play_music(a.level, player, now);
+    EXPECT_EQ(out.str(), a.message + "\n");
+    EXPECT_EQ(player.status.music_load_error, a.message);
+    EXPECT_EQ(player.status.music_error_time, now);
+    EXPECT_FALSE(player.status.music_file);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    now += 1.0;
+  }
+
+  out.str("");
+  resume_music(3, player, 20.0);
+  EXPECT_EQ(out.str(), playing);
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_FALSE(player.status.music_load_error);
+  EXPECT_EQ(player.status.music_file, "tone.wav");
+  resume_music(3, player, 21.0);  // not lost: nothing to do
+  EXPECT_EQ(out.str(), playing);
   stop_music(player);
 }
 

@@ -25,12 +25,17 @@ concept FramePlatform = requires(P& platform, const P& const_platform,
   // The movement keys held now.
   { const_platform.held_keys() } -> std::same_as<HeldKeys>;
   // Replaces the commands with those of the events that came since the last
-  // drain, in arrival order. A window whose size changed meanwhile has lost
-  // its surface: the display gets the new one.
+  // drain, in arrival order: among them the sound output's loss, and its
+  // return once the output given to start_game has opened it again. It also
+  // points the display at the surface this frame is drawn into: one of the
+  // window's size now (a window whose size changed meanwhile has lost its old
+  // surface), and where frames take turns in several buffers, one that the
+  // display server has let go of.
   { platform.drain_events(commands, display) } -> std::same_as<void>;
-  // Switches the display mode, rewrites the display and reports the switch.
+  // Switches the display mode, points the display at a surface of the new
+  // size and reports the switch.
   { platform.toggle_fullscreen(display, out) } -> std::same_as<void>;
-  // Shows the finished frame.
+  // Shows the frame drawn into the surface the display points at.
   { platform.present() } -> std::same_as<void>;
 };
 

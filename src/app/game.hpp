@@ -39,7 +39,8 @@ struct GameSetup {
   std::ostream* out = nullptr;  // the diagnostic lines
   TTF_Font* font = nullptr;     // the HUD's
   std::filesystem::path music_folder{};
-  std::uint64_t seed = 0;  // of the generator behind spawns and exits
+  std::uint64_t seed = 0;        // of the generator behind spawns and exits
+  SoundOutput* sound = nullptr;  // the platform's, opened again when lost
 };
 
 // The rest of start-up once the platform is up: the world in its initial
@@ -55,6 +56,7 @@ void start_game(Game& game, Platform& platform, const GameSetup& setup) {
   game.music.status = MusicStatus{};
   game.music.folder = setup.music_folder;
   game.music.out = setup.out;
+  game.music.output = setup.sound;
   play_music(game.state.level, game.music, platform.wall_clock());
 }
 
@@ -86,8 +88,11 @@ void run_frame(Game& game, Platform& platform) {
   write_line(out, "FPS: " + format_fixed(platform.fps(), 1));
   // 3. Keyboard snapshot, taken before the drain and not changed by it.
   const HeldKeys keys = platform.held_keys();
-  // 4. Event drain; a window resized meanwhile gets its new surface here,
-  //    before anything is drawn into the old one.
+  // 4. Event drain; the display gets the surface this frame is drawn into
+  //    here (a new one for a resized window, the next free one of the
+  //    buffers that take turns), before anything is drawn. A lost sound
+  //    output is opened again in the background; once back, the level's
+  //    track plays.
   platform.drain_events(game.commands, game.display);
   for (const Command command : game.commands) {
     switch (command) {
@@ -99,6 +104,12 @@ void run_frame(Game& game, Platform& platform) {
         break;
       case Command::ToggleFullscreen:
         platform.toggle_fullscreen(game.display, out);
+        break;
+      case Command::SoundOutputLost:
+        suspend_music(game.music, platform.wall_clock());
+        break;
+      case Command::SoundOutputBack:
+        resume_music(state.level, game.music, platform.wall_clock());
         break;
     }
   }

@@ -1,5 +1,6 @@
 // Murkhollow: start-up, the frame loop and shutdown.
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 
@@ -27,7 +28,8 @@ int run() {
                    {.out = &std::cout,
                     .font = platform.font(),
                     .music_folder = murk::program_folder(),
-                    .seed = std::random_device{}()});
+                    .seed = std::random_device{}(),
+                    .sound = &platform.sound()});
 
   while (game.running) {
     murk::run_frame(game, platform);
@@ -43,10 +45,19 @@ int main() {
   std::signal(SIGPIPE, SIG_IGN);
   // Our own buffer, flushed line by line, instead of C stdio's.
   std::ios::sync_with_stdio(false);
+  int status = 0;
   try {
-    return run();
+    status = run();
   } catch (const murk::PlatformError& error) {
     std::cerr << "murkhollow: " << error.what() << std::endl;
-    return 1;
+    status = 1;
   }
+  // A thread left waiting on a sound server that does not answer can be
+  // neither joined nor left to run while the libraries tear themselves down
+  // at exit: the process ends here, at once.
+  if (murk::sound_thread_abandoned()) {
+    std::cout.flush();
+    std::_Exit(status);
+  }
+  return status;
 }

@@ -1,13 +1,11 @@
 #include "app/sdl_platform.hpp"
 
-#include <SDL_mixer.h>
-
-#include <cstring>
 #include <string>
 
 #include "app/font.hpp"
 #include "app/fullscreen.hpp"
 #include "app/platform_error.hpp"
+#include "app/presenting.hpp"
 #include "app/sdl_error.hpp"
 
 namespace murk {
@@ -15,22 +13,6 @@ namespace murk {
 namespace {
 
 constexpr int MAX_FPS = 60;
-
-// The frame is drawn in software; what differs is how each video driver hands
-// it to the display, and SDL reads this hint when it first makes a window
-// surface. X11 takes the pixels straight into the server, through shared
-// memory where it has it: measured under Xvfb, SDL's default there (an OpenGL
-// texture, which without a GPU means Mesa's software rasteriser) costs seven
-// times the processor time of the whole game at 800 by 600 and drops a 3840
-// by 2160 screen to 11 frames per second. Wayland and KMSDRM have no such
-// path in SDL 2.26: with the hint at "0" they give no surface at all, so they
-// keep SDL's own, a texture drawn through OpenGL (ES) over EGL.
-void choose_presenting() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-}
 
 bool is_held(const Uint8* state, SDL_Keycode key) {
   // By key symbol: the key that types this letter in the current layout,
@@ -59,16 +41,15 @@ void SdlPlatform::open(DisplayState& display) {
   // XWayland.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
   // A subsystem that failed here shows up as a failure of a later step.
-  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
+  // Audio comes up with the output, where a server that does not answer
+  // cannot hold up the game.
+  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
   TTF_Init();
   choose_presenting();
 
-  SDL_ClearError();
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 4096) != 0) {
-    throw PlatformError("cannot open the audio output: " +
-                        sdl_error_or("the audio library gave no reason"));
+  if (const auto failure = sound_.open()) {
+    throw PlatformError("cannot open the audio output: " + *failure);
   }
-  audio_open_ = true;
 
   SDL_ClearError();
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOWED_WIDTH,
@@ -80,8 +61,10 @@ void SdlPlatform::open(DisplayState& display) {
                                    : "no display to open it on";
     throw PlatformError("cannot open the window: " + reason);
   }
-  SDL_Surface* screen = window_surface(window_);
-  set_display(display, screen, WINDOWED_WIDTH, WINDOWED_HEIGHT);
+  presenter_.emplace(window_);
+  // A compositor that sizes its windows itself may have given another size.
+  SDL_Surface* screen = presenter_->frame_surface(false);
+  set_display(display, screen, screen->w, screen->h);
   display.is_fullscreen = false;
 
   clock_.emplace();
@@ -97,17 +80,18 @@ void SdlPlatform::close() {
     TTF_CloseFont(font_);
     font_ = nullptr;
   }
+  presenter_.reset();
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
-  if (audio_open_) {
-    Mix_CloseAudio();
-    audio_open_ = false;
-  }
-  Mix_Quit();
+  sound_.close();
   TTF_Quit();
-  SDL_Quit();
+  // Not under a thread left waiting inside the sound library: the process
+  // ends at once instead (see main).
+  if (!sound_thread_abandoned()) {
+    SDL_Quit();
+  }
 }
 
 int SdlPlatform::tick() {
@@ -127,6 +111,13 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) {
       commands.push_back(Command::Quit);
+    } else if (event.type == SDL_AUDIODEVICEREMOVED && event.adevice.iscapture == 0 &&
+               event.adevice.which != 0) {
+      // The one device the game opens; a device that was only listed comes
+      // with 0.
+      commands.push_back(Command::SoundOutputLost);
+    } else if (event.type == sound_back_event_) {
+      commands.push_back(Command::SoundOutputBack);
     } else if (event.type == SDL_WINDOWEVENT &&
                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       resized = true;
@@ -138,21 +129,20 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
       }
     }
   }
-  if (resized) {
-    // A Wayland compositor may answer a switch of mode a moment after SDL
-    // has made the new surface, and SDL then drops that surface: without a
-    // fresh one no frame would be shown again.
-    SDL_Surface* screen = window_surface(window_);
-    set_display(display, screen, screen->w, screen->h);
-  }
+  // A Wayland compositor may answer a switch of mode a moment after SDL has
+  // made the new surface, and SDL then drops that surface: without a fresh
+  // one no frame would be shown again. Our own Wayland buffers take turns,
+  // so the frame gets a free one in any case.
+  SDL_Surface* screen = presenter_->frame_surface(resized);
+  set_display(display, screen, screen->w, screen->h);
 }
 
 void SdlPlatform::toggle_fullscreen(DisplayState& display, std::ostream& out) {
-  murk::toggle_fullscreen(window_, display, out);
+  murk::toggle_fullscreen(window_, *presenter_, display, out);
 }
 
 void SdlPlatform::present() {
-  SDL_UpdateWindowSurface(window_);
+  presenter_->present();
 }
 
 }  // namespace murk

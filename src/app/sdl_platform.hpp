@@ -12,6 +12,8 @@
 #include "app/display_state.hpp"
 #include "app/frame_clock.hpp"
 #include "app/frame_platform.hpp"
+#include "app/presenting.hpp"
+#include "audio/sound_output.hpp"
 #include "world/input.hpp"
 
 namespace murk {
@@ -27,6 +29,7 @@ class SdlPlatform {
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   TTF_Font* font() const { return font_; }
+  SoundOutput& sound() { return sound_; }
 
   int tick();
   double fps() const { return clock_->fps(); }
@@ -40,8 +43,16 @@ class SdlPlatform {
   void open(DisplayState& display);
   void close();
 
-  bool audio_open_ = false;
+  // The event by which the sound output, opened again on a thread of its
+  // own, says that it is back.
+  Uint32 sound_back_event_ = SDL_RegisterEvents(1);
+  SoundOutput sound_{[event = sound_back_event_] {
+    SDL_Event back{};
+    back.type = event;
+    SDL_PushEvent(&back);
+  }};
   SDL_Window* window_ = nullptr;
+  std::optional<Presenter> presenter_;
   std::optional<FrameClock> clock_;
   TTF_Font* font_ = nullptr;
 };

@@ -26,6 +26,9 @@ void fail(MusicPlayer& player, std::string message, double now) {
 }  // namespace
 
 void stop_music(MusicPlayer& player) {
+  if (player.output_lost) {
+    return;  // the stream went with the output
+  }
   Mix_HaltMusic();
   if (player.stream != nullptr) {
     Mix_FreeMusic(player.stream);
@@ -54,6 +57,10 @@ void play_music(int level, MusicPlayer& player, double now) {
     fail(player, "Cannot read '" + *name + "': Permission denied", now);
     return;
   }
+  if (player.output_lost) {
+    fail(player, SOUND_OUTPUT_LOST, now);
+    return;
+  }
 
   player.stream = Mix_LoadMUS(path.c_str());
   if (player.stream == nullptr) {
@@ -68,6 +75,26 @@ void play_music(int level, MusicPlayer& player, double now) {
     return;
   }
   write_line(*player.out, "Playing music: " + path.string());
+}
+
+void suspend_music(MusicPlayer& player, double now) {
+  if (!player.output_lost) {
+    stop_music(player);
+    player.output_lost = true;
+    fail(player, SOUND_OUTPUT_LOST, now);
+  }
+  // Also when the output was lost again before its return was taken.
+  if (player.output != nullptr) {
+    player.output->reopen();
+  }
+}
+
+void resume_music(int level, MusicPlayer& player, double now) {
+  if (!player.output_lost || (player.output != nullptr && !player.output->take_back())) {
+    return;
+  }
+  player.output_lost = false;
+  play_music(level, player, now);
 }
 
 }  // namespace murk

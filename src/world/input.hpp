@@ -12,7 +12,9 @@ struct HeldKeys {
   bool d = false;
 };
 
-// What the event drain hands to the frame, in arrival order.
-enum class Command { Quit, Fire, ToggleFullscreen };
+// What the event drain hands to the frame, in arrival order. The sound
+// output's loss and its return come as events too, so that the frame meets
+// them at one place in its order.
+enum class Command { Quit, Fire, ToggleFullscreen, SoundOutputLost, SoundOutputBack };
 
 }  // namespace murk

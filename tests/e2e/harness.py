@@ -183,26 +183,32 @@ repeat-rate=50
 path=
 """
 
-    def __init__(self, output="1024x768", xwayland=False, xvfb_args=()):
+    def __init__(self, output="1024x768", xwayland=False, xvfb_args=(), scale=1, shell=None):
+        """`output` is the output's size in the compositor's own units; at a
+        `scale` above 1 each unit is that many pixels a side on the X screen,
+        as on a HiDPI screen. `shell` replaces weston's desktop shell
+        (kiosk-shell.so, say)."""
         self.output = tuple(int(v) for v in output.split("x"))
+        self.scale = scale
         self.weston = None
         self.output_window = None
         self.xwayland = None
         self.runtime = None
-        super().__init__(screen=output + "x24", xvfb_args=xvfb_args)
+        super().__init__(screen="%dx%dx24" % (self.output[0] * scale, self.output[1] * scale),
+                         xvfb_args=xvfb_args)
         try:
-            self._start_weston(xwayland)
+            self._start_weston(xwayland, shell)
         except BaseException:
             self.close()
             raise
 
-    def _start_weston(self, xwayland):
+    def _start_weston(self, xwayland, shell):
         # Wayland clients find the compositor's socket in their runtime folder,
         # which must be private to the user: mkdtemp makes it so.
         self.runtime = self.folder()
         config = os.path.join(self.runtime, "weston.ini")
         with open(config, "w") as f:
-            f.write(self.CONFIG)
+            f.write(self.CONFIG + "\n[output]\nname=X1\nscale=%d\n" % self.scale)
         self._log = os.path.join(self.runtime, "weston.log")
         # Weston says READY=1 on this socket once it takes clients.
         ready = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
@@ -214,7 +220,8 @@ path=
             ["weston", "--backend=x11-backend.so", "--use-pixman", "--config=" + config,
              "--socket=" + self.SOCKET, "--width=%d" % self.output[0],
              "--height=%d" % self.output[1], "--log=" + self._log,
-             "--modules=systemd-notify.so"] + (["--xwayland"] if xwayland else []),
+             "--modules=systemd-notify.so"] + (["--xwayland"] if xwayland else [])
+            + (["--shell=" + shell] if shell else []),
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._servers.append(self.weston)
         with ready:
@@ -230,7 +237,7 @@ path=
         # The pointer goes to the output's top right corner: its arrow falls
         # off the edge but for a sliver, which no window that weston places
         # reaches and which a full-screen picture has in its blank HUD corner.
-        self.x("xdotool", "mousemove", str(self.output[0] - 1), "0")
+        self.x("xdotool", "mousemove", str(self.output[0] * self.scale - 1), "0")
         # Keys reach weston through the X server's focus, given to weston's
         # window once and for all before any client comes: weston takes a
         # later change of X focus for leaving and coming back, and does not
@@ -409,7 +416,7 @@ class Game:
     def screenshot(self):
         return self._import(self.window())
 
-    def _import(self, window):
+    def _import(self, window, scale=1):
         try:
             # Seldom, with the window in the middle of a change, import hangs.
             done = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
@@ -418,7 +425,7 @@ class Game:
             raise ScreenshotError("import hung") from None
         if done.returncode != 0:
             raise ScreenshotError("import failed: %s" % done.stderr.decode().strip())
-        return Picture.from_ppm(done.stdout)
+        return Picture.from_ppm(done.stdout, scale)
 
     def wait_for_picture(self, predicate, timeout=20.0, what="the expected picture", shot=None):
         """The first screenshot (or other picture that `shot` takes) that
@@ -459,9 +466,10 @@ class WestonGame(Game):
     focused: the game's, from when it is shown. A screenshot is of weston's
     output, cut down to the box that `locate` finds the game's picture in."""
 
-    def __init__(self, session, binary, locate, env=None, cwd=None):
+    def __init__(self, session, binary, locate, env=None, cwd=None, palette=()):
         super().__init__(session, binary, env, cwd)
         self.locate = locate
+        self.palette = palette
 
     def window(self):
         """Weston's window, once the game's picture shows in its output:
@@ -473,7 +481,12 @@ class WestonGame(Game):
         return self._window
 
     def output_shot(self):
-        return self._import(self.session.output_window)
+        """Weston's output in its own units: at a scale above 1, each of its
+        pixels is read back from the middle of the square weston drew it as,
+        snapped to the nearest colour of the palette, since weston smooths
+        the edges of what it scales up."""
+        picture = self._import(self.session.output_window, self.session.scale)
+        return picture if self.session.scale == 1 else picture.snapped(self.palette)
 
     def screenshot(self):
         picture = self.output_shot()
@@ -500,11 +513,23 @@ class Picture:
         self.pixels = pixels
 
     @staticmethod
-    def from_ppm(data):
+    def from_ppm(data, scale=1):
+        """The picture; at a `scale` above 1, only the middle pixel of each
+        `scale` by `scale` square."""
         header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
         assert header and header.group(3) == b"255", "not an 8-bit PPM: %r" % data[:20]
         width, height = int(header.group(1)), int(header.group(2))
         body = data[header.end():header.end() + width * height * 3]
+        if scale > 1:
+            middle, line = scale // 2, width * 3
+            width, height = width // scale, height // scale
+            picked = bytearray(width * height * 3)
+            for y in range(height):
+                row = body[(y * scale + middle) * line:(y * scale + middle + 1) * line]
+                for channel in range(3):
+                    picked[y * width * 3 + channel:(y + 1) * width * 3:3] = \
+                        row[middle * 3 + channel::scale * 3][:width]
+            body = bytes(picked)
         # Widen RGB to 32 bits per pixel, so that a pixel is one array item.
         wide = bytearray(width * height * 4)
         for channel in range(3):
@@ -531,6 +556,19 @@ class Picture:
 
     def box(self, x0, y0, x1, y1):
         return [self.row(y, x0, x1).tolist() for y in range(y0, y1)]
+
+    def snapped(self, palette):
+        """Each pixel snapped to the nearest colour of the palette."""
+        def channels(p):
+            return p & 255, p >> 8 & 255, p >> 16 & 255
+
+        def nearest(p):
+            return min(palette, key=lambda colour: sum(
+                (a - b) ** 2 for a, b in zip(channels(p), channels(colour))))
+
+        colours = {p: nearest(p) for p in set(self.pixels)}
+        return Picture(self.width, self.height, array.array("I", map(colours.__getitem__,
+                                                                    self.pixels)))
 
     def crop(self, x, y, width, height):
         pixels = array.array("I")

@@ -14,6 +14,8 @@ GREEN = rgb(0, 255, 0)
 BLUE = rgb(0, 0, 255)
 YELLOW = rgb(255, 255, 0)
 GRAY = rgb(70, 70, 70)
+# Every colour the game draws but the HUD's antialiased text.
+PALETTE = (BLACK, WHITE, RED, GREEN, BLUE, YELLOW, GRAY)
 
 MAZE = """
 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX

@@ -11,11 +11,25 @@ import sys
 from game_test import (POSITION, assert_exits_cleanly, assert_fails_to_start, bullet_count,
                        first_picture, main, parse_positions)
 from harness import WestonGame, WestonSession
-from view import BLACK, RED, START, hud_faults, window_box
+from view import BLACK, PALETTE, RED, START, hud_faults, window_box
 
 
 def start(session, binary, **env):
-    return WestonGame(session, binary, window_box, session.env(**env))
+    return WestonGame(session, binary, window_box, session.env(**env), palette=PALETTE)
+
+
+def in_own_buffers(game):
+    """Whether the game's frames go through its own shared-memory buffers,
+    rather than SDL's window surface."""
+    with open("/proc/%d/maps" % game.proc.pid) as f:
+        return any("/memfd:murkhollow-frame" in line for line in f)
+
+
+def switch(game, mode, width, height):
+    """Presses F and checks the switch's line."""
+    game.press("f")
+    line = game.wait_for(lambda l: l.startswith("Screen mode: "))
+    assert line == "Screen mode: %s, Resolution: %dx%d" % (mode, width, height), line
 
 
 def walk(game, steps):
@@ -46,6 +60,7 @@ def test_first_picture(binary):
         picture = first_picture(game)
         faults = hud_faults(picture)
         assert not faults, faults
+        assert in_own_buffers(game), "the frames do not go through the game's own buffers"
         assert_exits_cleanly(game)
 
 
@@ -111,9 +126,52 @@ def test_full_screen(binary):
         assert_exits_cleanly(game)
 
 
+def scale_two(binary, own_buffers, **env):
+    """On an output at scale 2 weston doubles every pixel of the picture: it
+    fills the 800 by 600 window and the whole output in full screen, never a
+    corner of either."""
+    width, height = 1024, 768
+    with WestonSession(output="%dx%d" % (width, height), scale=2) as session:
+        game = start(session, binary, SDL_VIDEODRIVER="wayland", **env)
+        first_picture(game)
+        assert in_own_buffers(game) == own_buffers
+        switch(game, "Fullscreen", width, height)
+        first_picture(game, width, height, shot=game.output_shot)
+        switch(game, "Windowed", 800, 600)
+        first_picture(game)
+        assert_exits_cleanly(game)
+
+
+def test_scale_two(binary):
+    scale_two(binary, True)
+
+
+def test_scale_two_sdl_surface(binary):
+    """The same on SDL's window surface, which a player gets by choosing how
+    SDL presents it."""
+    scale_two(binary, False, SDL_FRAMEBUFFER_ACCELERATION="opengl")
+
+
+def test_sized_by_compositor(binary):
+    """Weston's kiosk shell sizes every window to its output, as a tiling
+    desktop sizes it to its tile: the game draws at the size it is given, in
+    the window mode, in full screen and in the window mode again."""
+    width, height = 1024, 768
+    with WestonSession(output="%dx%d" % (width, height), shell="kiosk-shell.so") as session:
+        game = start(session, binary)
+        first_picture(game, width, height, shot=game.output_shot)
+        switch(game, "Fullscreen", width, height)
+        first_picture(game, width, height, shot=game.output_shot)
+        switch(game, "Windowed", width, height)
+        first_picture(game, width, height, shot=game.output_shot)
+        first_picture(game, width, height, shot=game.output_shot, at=walk(game, 10))
+        assert_exits_cleanly(game)
+
+
 def test_startup_failures(binary):
     """SDL 2.26 gives Wayland no window surface when software presenting is
-    forced, and says nothing why; the game says it in its own words."""
+    forced, and says nothing why; the game, which then leaves presenting to
+    SDL's window surface, says it in its own words."""
     with WestonSession() as session:
         cases = [
             ("software presenting forced",

@@ -25,6 +25,7 @@ struct ScriptedPlatform {
   double fps() const { return rate; }
   double wall_clock() { return now; }
   HeldKeys held_keys() const { return keys; }
+  // Leaves the display on the surface the test gave it.
   void drain_events(std::vector<Command>& commands, DisplayState&) {
     commands = events;
     events.clear();

@@ -1,0 +1,86 @@
+#include "app/presenting.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "app/platform_error.hpp"
+#include "app/sdl_error.hpp"
+
+namespace murk {
+
+namespace {
+
+bool is_driver(const char* name) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, name) == 0;
+}
+
+}  // namespace
+
+// The frame is drawn in software; what differs is how each video driver hands
+// it to the display. SDL's window surface, by default, is a texture drawn
+// through OpenGL, which without a GPU means Mesa's software rasteriser:
+// measured under Xvfb, that costs seven times the processor time of the whole
+// game at 800 by 600 and drops a 3840 by 2160 screen to 11 frames per second.
+// X11 takes the pixels straight into the server instead, through shared
+// memory where it has it, once this hint (read when SDL first makes a window
+// surface) says so. SDL 2.26 has no such path on Wayland or KMSDRM: with the
+// hint at "0" it gives them no surface at all. Wayland gets our own buffers
+// instead (see Presenter).
+void choose_presenting() {
+  if (is_driver("x11")) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+}
+
+SDL_Surface* window_surface(SDL_Window* window) {
+  SDL_ClearError();
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) {
+    throw PlatformError("cannot get the window's surface: " +
+                        sdl_error_or("the " + video_driver() + " video driver gave none"));
+  }
+  return surface;
+}
+
+// On Wayland the frame goes into shared memory that the compositor reads
+// itself, as X11's does: a few percent of a core where SDL's texture took a
+// quarter of one. SDL's window surface stays wherever that cannot work, and
+// wherever a player has chosen how SDL presents it (its
+// SDL_FRAMEBUFFER_ACCELERATION variable). KMSDRM keeps SDL's window surface,
+// a texture page-flipped through EGL on the card; no machine here has a card
+// to try another way on. SDL 2.26 still loads OpenGL for the Wayland window,
+// drawn with or not: its driver flags every window for OpenGL that is not
+// flagged for Vulkan, and a Vulkan window would load Vulkan's drivers
+// instead. SDL 2.32 loads it only for a window that asks.
+Presenter::Presenter(SDL_Window* window) : window_(window) {
+  if (is_driver("wayland") && SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) {
+    wayland_ = WaylandBuffers::open(window);
+  }
+}
+
+SDL_Surface* Presenter::frame_surface(bool resized) {
+  if (wayland_ != nullptr) {
+    if (SDL_Surface* surface = wayland_->frame()) {
+      return surface;
+    }
+    // Shared memory refused, say, for a larger size: never an end of the
+    // game, SDL's own surface from here on.
+    wayland_.reset();
+    resized = true;
+  }
+  if (resized || window_surface_ == nullptr) {
+    window_surface_ = window_surface(window_);
+  }
+  return window_surface_;
+}
+
+void Presenter::present() {
+  if (wayland_ != nullptr) {
+    wayland_->present();
+  } else {
+    SDL_UpdateWindowSurface(window_);
+  }
+}
+
+}  // namespace murk

@@ -1,0 +1,251 @@
+#include "audio/sound_output.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+namespace murk {
+
+namespace {
+
+std::atomic<bool> abandoned{false};
+
+// ALSA's error hook as libasound declares it, written out here so that the
+// game needs neither its headers nor a link to it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+
+void say_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+// The ALSA library SDL uses, whether SDL links it or loads it itself: both
+// reach the one copy in the process. Kept loaded for good, so that the
+// silence set on it lasts. Null where ALSA is not installed.
+void* alsa_library() {
+  static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  return library;
+}
+
+template <typename Function>
+Function alsa_function(const char* name) {
+  void* library = alsa_library();
+  return library != nullptr ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+}
+
+// Without a card or a server ALSA writes its own lines on standard error
+// (eight on Debian 12) before SDL gives up; the game says it in one.
+void silence_alsa() {
+  using SetHandler = int (*)(AlsaErrorHandler);
+  if (const auto set = alsa_function<SetHandler>("snd_lib_error_set_handler")) {
+    set(say_nothing);
+  }
+}
+
+bool alsa_has_card() {
+  using NextCard = int (*)(int*);
+  const auto next = alsa_function<NextCard>("snd_card_next");
+  int card = -1;
+  return next != nullptr && next(&card) == 0 && card >= 0;
+}
+
+// On the opening thread, where SDL keeps its error text.
+std::string why_no_output() {
+  // Unless told which driver to use, SDL tries the sound servers' first and
+  // falls back to ALSA, which reaches a card directly: with no card either,
+  // there is nothing to play through.
+  const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if ((named == nullptr || *named == '\0') &&
+      (driver == nullptr || std::string_view(driver) == "alsa") && !alsa_has_card()) {
+    return "no sound server or sound card found";
+  }
+  const char* text = SDL_GetError();
+  return text != nullptr && *text != '\0' ? text : "the audio library gave no reason";
+}
+
+// SDL keeps its error text for each thread, and frees it for threads of
+// its own only: this one's goes when the thread ends.
+struct SdlThreadData {
+  SdlThreadData() = default;
+  SdlThreadData(const SdlThreadData&) = delete;
+  SdlThreadData& operator=(const SdlThreadData&) = delete;
+  ~SdlThreadData() { SDL_TLSCleanup(); }
+};
+
+bool open_device() {
+  return Mix_OpenAudio(SOUND_FREQUENCY, AUDIO_S16SYS, SOUND_CHANNELS, SOUND_BUFFER_SAMPLES) == 0;
+}
+
+}  // namespace
+
+// Who may call the mixer and SDL's audio: the main thread while Open, the
+// opening thread while Opening or Reopening. The lock guards these fields
+// only and is never held across a call into a library, so the main thread
+// never waits on it for long.
+enum class SoundState { Closed, Opening, Open, Failed, Reopening, Reopened, Abandoned };
+
+struct SoundOutput::Shared {
+  std::mutex mutex;
+  std::condition_variable changed;
+  SoundState state = SoundState::Closed;
+  bool cancelled = false;
+  std::string failure;
+  // The driver that opened the output first. A lost output comes back
+  // through it alone: left to choose, SDL would take ALSA while the server
+  // is away, and on a desktop take the card from under the server.
+  std::string driver;
+  std::function<void()> reopened;
+};
+
+void SoundOutput::open_first(Shared& shared) {
+  const SdlThreadData thread_data;
+  SDL_ClearError();
+  const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open_device();
+  const std::string failure = opened ? "" : why_no_output();
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const std::lock_guard lock(shared.mutex);
+  if (shared.state == SoundState::Opening) {
+    shared.state = opened ? SoundState::Open : SoundState::Failed;
+    shared.failure = failure;
+    shared.driver = driver != nullptr ? driver : "";
+  }
+  shared.changed.notify_all();
+}
+
+void SoundOutput::reopen_until_open(Shared& shared) {
+  const SdlThreadData thread_data;
+  // What SDL keeps of the lost output (a connection to a server that is
+  // gone, in SDL 2.32 shared by every device) is of no use: the driver
+  // starts afresh on each try.
+  Mix_CloseAudio();
+  SDL_AudioQuit();
+  for (;;) {
+    if (SDL_AudioInit(shared.driver.c_str()) == 0) {
+      if (open_device()) {
+        break;
+      }
+      SDL_AudioQuit();
+    }
+    std::unique_lock lock(shared.mutex);
+    if (shared.changed.wait_for(lock, SOUND_RETRY_PACE, [&] { return shared.cancelled; })) {
+      if (shared.state == SoundState::Reopening) {
+        shared.state = SoundState::Closed;
+      }
+      shared.changed.notify_all();
+      return;
+    }
+  }
+  {
+    const std::lock_guard lock(shared.mutex);
+    if (shared.state == SoundState::Abandoned) {
+      return;  // the process is ending without it
+    }
+    shared.state = SoundState::Reopened;
+    shared.changed.notify_all();
+    if (shared.cancelled) {
+      return;  // close() takes it from here
+    }
+  }
+  shared.reopened();
+}
+
+SoundOutput::SoundOutput(std::function<void()> reopened) : shared_(std::make_shared<Shared>()) {
+  shared_->reopened = std::move(reopened);
+}
+
+SoundOutput::~SoundOutput() {
+  close();
+}
+
+std::optional<std::string> SoundOutput::open(std::chrono::seconds limit) {
+  silence_alsa();
+  shared_->state = SoundState::Opening;
+  worker_ = std::thread([shared = shared_] { open_first(*shared); });
+  std::unique_lock lock(shared_->mutex);
+  if (!shared_->changed.wait_for(lock, limit,
+                                 [&] { return shared_->state != SoundState::Opening; })) {
+    lock.unlock();
+    abandon();
+    return "the sound server did not answer within " + std::to_string(limit.count()) + " seconds";
+  }
+  const bool failed = shared_->state == SoundState::Failed;
+  lock.unlock();
+  worker_.join();
+  return failed ? std::optional(shared_->failure) : std::nullopt;
+}
+
+void SoundOutput::reopen() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->state != SoundState::Open && shared_->state != SoundState::Reopened) {
+      return;
+    }
+    shared_->state = SoundState::Reopening;
+  }
+  // A thread whose output was lost before it was taken back has finished.
+  if (worker_.joinable()) {
+    worker_.join();
+  }
+  worker_ = std::thread([shared = shared_] { reopen_until_open(*shared); });
+}
+
+bool SoundOutput::take_back() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->state != SoundState::Reopened) {
+      return false;
+    }
+    shared_->state = SoundState::Open;
+  }
+  // It has said all it had to: this returns at once.
+  worker_.join();
+  return true;
+}
+
+void SoundOutput::close() {
+  std::unique_lock lock(shared_->mutex);
+  shared_->cancelled = true;
+  shared_->changed.notify_all();
+  // A try under way ends in a moment, unless the server it waits on is
+  // stopped.
+  if (!shared_->changed.wait_for(lock, SOUND_CLOSE_LIMIT, [&] {
+        return shared_->state != SoundState::Opening && shared_->state != SoundState::Reopening;
+      })) {
+    lock.unlock();
+    abandon();
+    return;
+  }
+  const SoundState state = shared_->state;
+  if (state == SoundState::Abandoned) {
+    return;  // the mixer may be in use under that thread
+  }
+  shared_->state = SoundState::Closed;
+  lock.unlock();
+  if (worker_.joinable()) {
+    worker_.join();
+  }
+  if (state == SoundState::Open || state == SoundState::Reopened) {
+    Mix_CloseAudio();
+  }
+  Mix_Quit();
+}
+
+void SoundOutput::abandon() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->state = SoundState::Abandoned;
+  }
+  abandoned = true;
+  worker_.detach();
+}
+
+bool sound_thread_abandoned() {
+  return abandoned;
+}
+
+}  // namespace murk

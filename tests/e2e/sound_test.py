@@ -1,0 +1,194 @@
+"""End-to-end tests of the game's sound through a real sound server, started
+for each test in private folders (see sound_server.py), with SDL left to
+choose its own audio driver, as on a player's desktop: what the game plays
+is recorded from the server's null sink.
+
+    sound_test.py <path to murkhollow> <test name>
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+from game_test import TRACKS, assert_exits_cleanly, main
+from harness import Game, Session, program_folder
+from sound_server import SERVERS, PipeWire, private_env, rms
+from view import RED, TEXT_ROWS, YELLOW
+
+LOST = "Sound output lost: the music resumes when it is back"
+# The level-1 track at the game's volume, half of full scale, measures 0.04
+# to 0.07 of full scale (RMS) through either server; silence is 0.
+LOUD = 0.01
+# The game's limit on a sound server's answer at start-up.
+OPEN_LIMIT = 5.0
+
+
+def music_line(colour):
+    top = TEXT_ROWS["music"]
+    return lambda p: p.count(colour, 20, top, 700, top + 30) >= 20
+
+
+def start_game(session, server, binary):
+    """The game, with both tracks beside it, playing the level-1 track."""
+    folder = program_folder(session, binary,
+                            [os.path.join(os.path.dirname(binary), t) for t in TRACKS])
+    game = Game(session, os.path.join(folder, "murkhollow"), server.game_env())
+    line = game.wait_for(lambda l: not l.startswith("FPS: "))
+    assert line.startswith("Playing music: " + folder + "/"), line
+    return game, line
+
+
+def assert_heard(server, what):
+    recorder = server.recorder()
+    try:
+        samples = recorder.read(1.0)
+    finally:
+        recorder.stop()
+    level = rms(samples)
+    assert level > LOUD, "%s: the sink's monitor is near silent (RMS %.4f)" % (what, level)
+    return level
+
+
+def check_music(binary, server_type):
+    with Session() as session:
+        server = server_type(session)
+        game, _ = start_game(session, server, binary)
+        level = assert_heard(server, "the level-1 track")
+        game.wait_for_picture(music_line(YELLOW), what="Playing: in yellow")
+        print("RMS of the music through %s: %.3f" % (server.NAME, level))
+        assert_exits_cleanly(game)
+
+
+def check_restart(binary, server_type):
+    """The server killed mid-game and started again: the game says the output
+    is lost, goes on (frames and keys) while it is away, and plays the level's
+    track again once it is back."""
+    with Session() as session:
+        server = server_type(session)
+        game, playing = start_game(session, server, binary)
+        assert_heard(server, "before the server goes")
+        game.window()
+
+        killed = time.monotonic()
+        server.kill()
+        line = game.wait_for(lambda l: not l.startswith("FPS: "), 10.0)
+        assert line == LOST, line
+        print("lost after %.2f s" % (game.stamps[game.cursor - 1] - killed))
+        game.wait_for_picture(music_line(RED), what="the loss in red on the music line")
+
+        # Three seconds of outage: W still walks, every frame still comes.
+        first = len(game.lines)
+        game.key_down("w")
+        for _ in range(20):
+            game.wait_for(lambda l: l.startswith("Player pos: "))
+        game.key_up("w")
+        while time.monotonic() - killed < 3.0:
+            game.frames(1)
+        outage = game.lines[first:]
+        stamps = [t for l, t in zip(outage, game.stamps[first:]) if l.startswith("FPS: ")]
+        rate = (len(stamps) - 1) / (stamps[-1] - stamps[0])
+        gap = max(b - a for a, b in zip(stamps, stamps[1:]))
+        print("during the outage: %.1f frames per second over %.1f s, longest gap %.0f ms"
+              % (rate, stamps[-1] - stamps[0], gap * 1000))
+        assert gap < 0.5, "frames stopped for %.2f s while the server was away" % gap
+        assert "Playing music: " not in " ".join(outage), "music while the server is away"
+
+        back = time.monotonic()
+        server.start()
+        serving = time.monotonic()
+        recorder = server.recorder()
+        try:
+            heard = recorder.until_loud(10.0, level=LOUD)
+        finally:
+            recorder.stop()
+        line = game.wait_for(lambda l: not l.startswith(("FPS: ", "W pressed", "Player pos: ")),
+                             10.0)
+        assert line == playing, "%r, not %r again" % (line, playing)
+        print("from the server's start (answering after %.2f s): \"Playing music:\" after "
+              "%.2f s, sound after %.2f s"
+              % (serving - back, game.stamps[game.cursor - 1] - back, heard - back))
+        game.wait_for_picture(music_line(YELLOW), what="Playing: in yellow again")
+        assert len(server.streams()) == 1, "streams: %r" % server.streams()
+        assert_exits_cleanly(game)
+
+
+def test_quit_while_away(binary):
+    """Closed while the server is away, the game ends promptly and cleanly,
+    though its sound thread is stuck waiting on the server's socket, which a
+    desktop keeps for the server while it is away."""
+    with Session() as session:
+        server = PipeWire(session)
+        game, _ = start_game(session, server, binary)
+        server.kill()
+        assert game.wait_for(lambda l: not l.startswith("FPS: "), 10.0) == LOST
+        game.frames(30)
+        started = time.monotonic()
+        assert_exits_cleanly(game)
+        print("ended %.2f s after SIGTERM" % (time.monotonic() - started))
+
+
+def test_music(binary):
+    check_music(binary, PipeWire)
+
+
+def test_restart(binary):
+    check_restart(binary, PipeWire)
+
+
+def test_music_pulseaudio(binary):
+    check_music(binary, SERVERS["pulseaudio"])
+
+
+def test_restart_pulseaudio(binary):
+    check_restart(binary, SERVERS["pulseaudio"])
+
+
+def start_alone(session, binary, env):
+    """The game run until it ends by itself: its status, standard error lines
+    and how long it took."""
+    started = time.monotonic()
+    proc = session.spawn([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         text=True)
+    try:
+        out, err = proc.communicate(timeout=OPEN_LIMIT + 20)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the game did not end within %.0f s" % (OPEN_LIMIT + 20))
+    assert "FPS: " not in out, "frames ran"
+    return proc.returncode, err.splitlines(), time.monotonic() - started
+
+
+def test_frozen_server(binary):
+    """A server that is stopped, not dead, answers nothing: the game gives up
+    after its limit with one line, where SDL alone would wait for ever."""
+    with Session() as session:
+        server = PipeWire(session)
+        server.freeze()
+        status, errors, seconds = start_alone(session, binary, server.game_env())
+        print("with a frozen server: status %r after %.1f s: %r" % (status, seconds, errors))
+        assert status == 1, "exit status %r" % status
+        assert errors == ["murkhollow: cannot open the audio output: the sound server did not "
+                          "answer within 5 seconds"], errors
+        assert seconds < OPEN_LIMIT + 5, "ended after %.1f s" % seconds
+        server.thaw()
+
+
+def test_no_server(binary):
+    """No server and no card: one line in the game's words, not ALSA's."""
+    if os.path.isdir("/dev/snd") and any(n.startswith("controlC") for n in os.listdir("/dev/snd")):
+        print("this machine has a sound card: the case cannot be made here")
+        raise SystemExit(77)
+    with Session() as session:
+        env = private_env(session.env(), session.folder(), session.folder(), session.folder())
+        env.pop("SDL_AUDIODRIVER")
+        status, errors, seconds = start_alone(session, binary, env)
+        print("with no server and no card: status %r after %.1f s: %r" % (status, seconds, errors))
+        assert status == 1, "exit status %r" % status
+        assert errors == ["murkhollow: cannot open the audio output: no sound server or sound "
+                          "card found"], errors
+
+
+TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+
+if __name__ == "__main__":
+    main(*sys.argv[1:], tests=TESTS)
