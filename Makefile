@@ -7,6 +7,12 @@ BUILD := build
 SANITIZED_BUILD := build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
+# The Debian release, for the few packages whose names differ between
+# releases: a list names such a package as $(call by_release,<name on
+# Debian 12>,<name on Debian 13 and later>), e.g. freerdp2-x11 and freerdp3-x11.
+DEBIAN_CODENAME := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODENAME)
+by_release = $(if $(filter bookworm,$(DEBIAN_CODENAME)),$(1),$(2))
+
 # libdecor's plugin draws the window's title bar and border on a Wayland
 # desktop that leaves them to the program, as weston does. libwayland-dev:
 # the game hands its frames to a Wayland compositor itself. Xlib names the
@@ -26,8 +32,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) googletest libgtest-dev libbenchmark-dev python
 # gone), keys pressed through XTest (python3-xlib, which also reads the
 # window's properties), TLS keys made by openssl, and unshare and mount for
 # weston's own /tmp.
-DEBIAN_RELEASE := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_ID)
-TEST_PACKAGES += $(if $(filter 12,$(DEBIAN_RELEASE)),freerdp2-x11,freerdp3-x11) python3-xlib \
+TEST_PACKAGES += $(call by_release,freerdp2-x11,freerdp3-x11) python3-xlib \
 	openssl util-linux mount
 # What judges the package: lintian, hardening-check (in devscripts), the manual
 # page's two linters and the parser of its copyright file.
@@ -38,21 +43,36 @@ TEST_PACKAGES += lintian devscripts mandoc groff-base python3-debian
 TEST_PACKAGES += pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils dbus-daemon
 # dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
 # dpkg-dev) and file find the package's library dependencies.
-PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+# The package's AppStream metadata takes the form that this release's
+# appstreamcli asks for (see packaging/install.cmake).
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file appstream
 # Where packaging/build-package builds.
 PACKAGE_BUILD := build-package
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-# Installs whichever of the listed packages are not installed yet.
+# How long apt waits for another apt to finish, as unattended upgrades often
+# run on a fresh machine's first minutes.
+APT_LOCK_SECONDS := 600
+
+# Installs whichever of the listed packages are not installed yet. apt-get
+# install waits for the lock itself; apt-get update does not (apt 2.6 and 3.0
+# alike), and is tried again while another holds the package lists' lock.
 define install_missing
 	@missing=$$(for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
 	done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing Debian packages:" $$missing; \
-	  $(SUDO) apt-get update -qq && \
-	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  deadline=$$(( $$(date +%s) + $(APT_LOCK_SECONDS) )); \
+	  until said=$$($(SUDO) apt-get update -qq 2>&1); do \
+	    if ! echo "$$said" | grep -q 'Could not get lock' || [ $$(date +%s) -ge $$deadline ]; then \
+	      echo "$$said" >&2; exit 1; \
+	    fi; \
+	    [ -n "$$waiting" ] || echo "Waiting for another apt to finish"; waiting=1; sleep 5; \
+	  done; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+	    -o DPkg::Lock::Timeout=$(APT_LOCK_SECONDS) $$missing; \
 	fi
 endef
 

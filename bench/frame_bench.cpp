@@ -147,6 +147,18 @@ void plain_march(benchmark::State& bench) {
   }
 }
 
+// Whether a run measured anything: one that ended early has no time to show.
+// Google Benchmark 1.8 replaced the error flag with a skip state, which also
+// covers a run skipped on purpose; the member this version has is the one read.
+template <typename Run>
+bool measured(const Run& run) {
+  if constexpr (requires { run.skipped; }) {
+    return !run.skipped;
+  } else {
+    return !run.error_occurred;
+  }
+}
+
 // Keeps every run's processor time per iteration for the closing table: on a
 // machine shared with other work it is steadier than the time on the wall.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -155,7 +167,7 @@ class TableReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+      if (run.run_type == Run::RT_Iteration && measured(run)) {
         ns[run.benchmark_name()] = run.GetAdjustedCPUTime() *
                                    benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                                    benchmark::GetTimeUnitMultiplier(run.time_unit);

@@ -24,6 +24,35 @@ install(FILES ${MURK_TRACKS} DESTINATION ${MURK_INSTALL_DATADIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/murkhollow.svg
   DESTINATION share/icons/hicolor/scalable/apps)
 
+# AppStream 1.0 (Debian 13) names the developer as <developer id><name>, and
+# calls <developer_name> deprecated; AppStream 0.16 (Debian 12) knows only
+# <developer_name>, and calls the newer element an unknown tag. No one file
+# passes both validators with --strict, so the form is the one the system's
+# own appstreamcli asks for; without appstreamcli, the older form, which
+# every version still reads. `make package` installs appstream, so that a
+# package's metadata never depends on what else happens to be installed.
+find_program(MURK_APPSTREAMCLI appstreamcli)
+set(MURK_APPSTREAM_VERSION 0)
+if(MURK_APPSTREAMCLI)
+  execute_process(COMMAND ${MURK_APPSTREAMCLI} --version OUTPUT_VARIABLE said ERROR_QUIET)
+  if(said MATCHES "([0-9]+\\.[0-9]+(\\.[0-9]+)?)")
+    set(MURK_APPSTREAM_VERSION ${CMAKE_MATCH_1})
+  endif()
+endif()
+set(developer "The Murkhollow developers")
+if(MURK_APPSTREAM_VERSION VERSION_GREATER_EQUAL 1.0)
+  set(MURK_APPSTREAM_DEVELOPER
+    "<developer id=\"io.github.murkhollow\">\n    <name>${developer}</name>\n  </developer>")
+  # AppStream 1.0 also warns that the metadata names no homepage, which the
+  # game does not have yet, and lintian reports that warning; the override
+  # says so. Only the package carries it: see package.cmake.
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/murkhollow.lintian-overrides
+    DESTINATION share/lintian/overrides RENAME murkhollow
+    COMPONENT debian EXCLUDE_FROM_ALL)
+else()
+  set(MURK_APPSTREAM_DEVELOPER "<developer_name>${developer}</developer_name>")
+endif()
+
 # Every release in the changelog, newest first.
 set(MURK_APPSTREAM_RELEASES "")
 foreach(version date IN ZIP_LISTS MURK_RELEASE_VERSIONS MURK_RELEASE_DATES)

@@ -17,6 +17,11 @@ faster and tougher monsters, new music and a red-washed picture.]])
 # prefix, so the desktop entry written at install time names
 # /usr/games/murkhollow, not the staging folder.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package holds every install rule's files, and those of the component
+# `debian`, which only a Debian package has a use for (see install.cmake).
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -239,6 +239,7 @@ path=
                 self.output_window = self._logged(r"x11 output \d+x\d+, window id (\d+)")
                 if xwayland:
                     self.xwayland = self._logged(r"xserver listening on display (:\d+)")
+                    self._check_xwayland()
             except AssertionError as error:
                 raise AssertionError("%s (status %r, log %r)"
                                      % (error, self.weston.poll(), self.log()[-2000:])) from None
@@ -251,6 +252,14 @@ path=
         # later change of X focus for leaving and coming back, and does not
         # always give the keyboard back to the window it had.
         self.x("xdotool", "windowfocus", "--sync", self.output_window)
+
+    def _check_xwayland(self):
+        # Weston opens XWayland's display at once but starts the server only
+        # for the first X client. Without a server (no xwayland package, say)
+        # the client is refused, and SDL would quietly fall back to Wayland.
+        done = subprocess.run(["xdpyinfo"], env=dict(self.x_env(), DISPLAY=self.xwayland),
+                              capture_output=True, text=True, timeout=20.0)
+        assert done.returncode == 0, "XWayland did not start: %s" % done.stderr.strip()
 
     def _ready(self, ready):
         assert self.weston.poll() is None, "weston ended"

@@ -6,6 +6,7 @@ Usage: install_tree_test.py CMAKE BUILD_DIR VERSION CHANGELOG
 
 import email.utils
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -15,6 +16,19 @@ from installing import (
     INSTALLED_FILES, MANIFEST, check, desktop_entry, exec_argv, files_under, install, report)
 
 METAINFO = "share/metainfo/io.github.murkhollow.Murkhollow.metainfo.xml"
+# The game has no homepage yet, and no address is made up to have one:
+# AppStream 1.0 warns of metadata without one (0.16 does not look). Every
+# other issue fails, pedantic ones aside, as under --strict.
+ACCEPTED_ISSUES = {"url-homepage-missing"}
+# An issue as appstreamcli prints it: "W: <component>:<line>: <tag> [<hint>]",
+# indented in the report of a whole tree.
+ISSUE = re.compile(r"^\s*([EWIP]): \S+: ([\w-]+)", re.M)
+
+
+def unaccepted_issues(output):
+    """The tags of the issues in a validator's output that fail validation."""
+    return [tag for severity, tag in ISSUE.findall(output)
+            if severity != "P" and tag not in ACCEPTED_ISSUES]
 
 
 def main(cmake, build, version, changelog):
@@ -38,7 +52,11 @@ def main(cmake, build, version, changelog):
                      ["appstreamcli", "validate-tree", "--no-net", "--strict", prefix]):
             run = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                  text=True)
-            check(failures, run.returncode == 0,
+            # A failure must name its issues, so that one beyond those
+            # accepted, or one not understood, still fails.
+            passed = run.returncode == 0 or (
+                ISSUE.search(run.stdout) and not unaccepted_issues(run.stdout))
+            check(failures, passed,
                   "%s failed (%d):\n%s" % (argv[0:2], run.returncode, run.stdout))
 
         entry = desktop_entry(desktop)

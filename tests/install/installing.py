@@ -20,6 +20,10 @@ INSTALLED_FILES = {
     "share/doc/murkhollow/changelog.gz",
 }
 
+# What only the package carries, and only where lintian needs it to say why
+# it reports something: the package lint test judges it.
+LINTIAN_OVERRIDES = "share/lintian/overrides/murkhollow"
+
 
 # Naming the component, which holds all our install rules, makes an install
 # record its files in install_manifest_Unspecified.txt: install_manifest.txt

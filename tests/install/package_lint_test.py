@@ -1,7 +1,7 @@
 """The Debian package as Debian's own tools judge it: lintian at its most
-pedantic finds nothing, the executable has every hardening feature of Debian's
-build flags, the manual page lints clean, and the copyright file is
-machine-readable.
+pedantic finds nothing, the executable has every protection of Debian's build
+flags that hardening-check can see in it, the manual page lints clean, and the
+copyright file is machine-readable.
 
 Run by Debian's own python3, for python3-debian's copyright parser.
 
@@ -10,19 +10,33 @@ Usage: package_lint_test.py PACKAGE_DIR
 
 import gzip
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
 from debian.copyright import Copyright
 
-from installing import check, report, the_package
+from installing import LINTIAN_OVERRIDES, check, report, the_package
 
-OVERRIDES = "usr/share/lintian/overrides/murkhollow"
-# What hardening-check reports for the five protections that Debian 12's
-# dpkg-buildflags gives with hardening=+all.
-PROTECTIONS = ("Position Independent Executable", "Stack protected", "Fortify Source functions",
-               "Read-only relocations", "Immediate binding")
+# hardening-check's name for what each hardening feature of dpkg-buildflags
+# leaves in a linked program: "branch" is -fcf-protection on amd64 and
+# -mbranch-protection on arm64. hardening-check sees stack clash protection
+# only in a function whose stack frame exceeds a page, and the game has none,
+# so "stackclash" is not asked for; "format" only warns while compiling.
+SHOWN_AS = {
+    "pie": "Position Independent Executable",
+    "stackprotector": "Stack protected",
+    "fortify": "Fortify Source functions",
+    "relro": "Read-only relocations",
+    "bindnow": "Immediate binding",
+    "branch": {"amd64": "Control flow integrity", "arm64": "Branch Protection"},
+}
+# The linker marks a program as built for control-flow protection only when
+# every object it links is marked, and glibc's start files (Scrt1.o, crti.o)
+# lack the marking on Debian 12 and 13 alike (/bin/ls has none either): so
+# this one is asked for only when an empty program built the same way keeps it.
+ONLY_WHERE_KEPT = ("branch",)
 
 
 def run(argv, **kwargs):
@@ -39,7 +53,7 @@ def check_lintian(failures, deb, unpacked):
           "lintian (%d) reports:\n%s%s" % (lintian.returncode, lintian.stdout, lintian.stderr))
 
     # Every override says why, in the comment line above it.
-    path = os.path.join(unpacked, OVERRIDES)
+    path = os.path.join(unpacked, "usr", LINTIAN_OVERRIDES)
     if os.path.exists(path):
         with open(path) as f:
             lines = [line.strip() for line in f if line.strip()]
@@ -48,17 +62,59 @@ def check_lintian(failures, deb, unpacked):
                   "lintian override without a reason above it: %s" % line)
 
 
-def check_hardening(failures, unpacked):
-    binary = os.path.join(unpacked, "usr/games/murkhollow")
-    # Control-flow protection is left out: no Debian 12 executable can carry
-    # it, since glibc's start files (Scrt1.o, crti.o) lack the marking and the
-    # linker then drops it for the whole program (/bin/ls lacks it too).
-    done = run(["hardening-check", "--nocfprotection", binary])
-    report_lines = dict(line.strip().split(": ", 1) for line in done.stdout.splitlines()[1:]
-                        if ": " in line)
-    missing = [p for p in PROTECTIONS if not report_lines.get(p, "").startswith("yes")]
-    check(failures, done.returncode == 0 and not missing,
-          "hardening-check (%d) misses %s:\n%s" % (done.returncode, missing, done.stdout))
+def hardening_report(binary):
+    """hardening-check's verdicts on a binary by name, such as
+    {"Stack protected": "yes", ...}."""
+    done = run(["hardening-check", binary])
+    return dict(line.strip().split(": ", 1) for line in done.stdout.splitlines()[1:]
+                if ": " in line)
+
+
+def buildflags(*args):
+    """What dpkg-buildflags says of the package build's flags."""
+    env = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
+    return subprocess.run(["dpkg-buildflags"] + list(args), env=env, check=True,
+                          stdout=subprocess.PIPE, text=True).stdout
+
+
+def asked_protections(scratch):
+    """hardening-check's names for the protections that this release's build
+    flags bring and that the game can carry, and the features left out."""
+    enabled = re.findall(r"^Feature: (\S+)\nEnabled: yes$",
+                         buildflags("--query-features", "hardening"), re.M)
+    arch = run(["dpkg", "--print-architecture"], check=True).stdout.strip()
+    asked, left_out = [], []
+    for feature in enabled:
+        name = SHOWN_AS.get(feature)
+        if isinstance(name, dict):
+            name = name.get(arch)
+        if name is None:
+            left_out.append(feature)
+        elif feature in ONLY_WHERE_KEPT and not kept_in_empty_program(name, scratch):
+            left_out.append("%s (an empty program lacks %s too)" % (feature, name))
+        else:
+            asked.append(name)
+    return asked, left_out
+
+
+def kept_in_empty_program(name, scratch):
+    source = os.path.join(scratch, "empty.cpp")
+    program = os.path.join(scratch, "empty")
+    with open(source, "w") as f:
+        f.write("int main() { return 0; }\n")
+    compiler = buildflags("--get", "CXXFLAGS").split() + buildflags("--get", "CPPFLAGS").split()
+    run(["g++"] + compiler + [source, "-o", program] + buildflags("--get", "LDFLAGS").split(),
+        check=True)
+    return hardening_report(program).get(name, "").startswith("yes")
+
+
+def check_hardening(failures, unpacked, scratch):
+    asked, left_out = asked_protections(scratch)
+    print("hardening-check: asked for %s; not for %s" % (", ".join(asked), ", ".join(left_out)))
+    verdicts = hardening_report(os.path.join(unpacked, "usr/games/murkhollow"))
+    missing = [name for name in asked if not verdicts.get(name, "").startswith("yes")]
+    check(failures, not missing,
+          "hardening-check finds no %s in the game: %s" % (missing, verdicts))
 
 
 def check_manual_page(failures, unpacked, scratch):
@@ -108,7 +164,7 @@ def main(package_dir):
         unpacked = os.path.join(scratch, "unpacked")
         subprocess.run(["dpkg-deb", "-x", deb, unpacked], check=True)
         check_lintian(failures, deb, unpacked)
-        check_hardening(failures, unpacked)
+        check_hardening(failures, unpacked, scratch)
         check_manual_page(failures, unpacked, scratch)
         check_copyright(failures, unpacked)
     return report("package lint", failures)

@@ -9,7 +9,8 @@ import subprocess
 import sys
 import tempfile
 
-from installing import INSTALLED_FILES, check, desktop_entry, exec_argv, report, the_package
+from installing import (
+    INSTALLED_FILES, LINTIAN_OVERRIDES, check, desktop_entry, exec_argv, report, the_package)
 
 
 def main(package_dir, version):
@@ -30,7 +31,8 @@ def main(package_dir, version):
                                  text=True).stdout.splitlines()
         # Columns: mode, owner, size, date, time, path.
         entries = {line.split(None, 5)[5]: line.split()[0] for line in listing}
-        files = {p[len("./usr/"):] for p, mode in entries.items() if not mode.startswith("d")}
+        files = {p[len("./usr/"):] for p, mode in entries.items()
+                 if not mode.startswith("d")} - {LINTIAN_OVERRIDES}
         check(failures, files == INSTALLED_FILES,
               "packaged files: missing %s, unexpected %s"
               % (sorted(INSTALLED_FILES - files), sorted(files - INSTALLED_FILES)))

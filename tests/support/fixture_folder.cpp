@@ -1,6 +1,7 @@
 #include "support/fixture_folder.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -8,8 +9,11 @@
 
 namespace murk::test {
 
+// ctest runs each test case as a process of its own, side by side with other
+// cases of the same fixture: the process id keeps their folders apart.
 FixtureFolder::FixtureFolder(const std::string& name)
-    : path_(std::filesystem::path(::testing::TempDir()) / ("murk_" + name)) {
+    : path_(std::filesystem::path(::testing::TempDir()) /
+            ("murk_" + name + "_" + std::to_string(::getpid()))) {
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }
