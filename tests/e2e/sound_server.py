@@ -204,6 +204,13 @@ class PipeWire(SoundServer):
         native = os.path.join(self.runtime, "pipewire-0")
         wait_until(lambda: self._alive() or listening(native), 20.0, "pipewire's socket")
         self._spawn("wireplumber", ["wireplumber"], env)
+        # Clients come in through pipewire-pulse, the game at once if it
+        # waits on the socket: a stream that appears while wireplumber 0.4 is
+        # still starting can stay "pending" in its policy, which then links
+        # nothing for 20 s ("pending linkable(s) not activated in 20sec"). So
+        # pipewire-pulse starts once wireplumber has chosen the sink.
+        wait_until(lambda: self._alive() or self._sink_chosen(env), 20.0,
+                   "wireplumber choosing the sink")
         # Handed its socket as systemd hands it over: LISTEN_FDS, LISTEN_PID
         # and the socket as descriptor 3.
         self._spawn("pipewire-pulse",
@@ -211,6 +218,14 @@ class PipeWire(SoundServer):
                      "pipewire-pulse"], dict(env, LISTEN_FDS="1"),
                     pass_fds=(self.pulse_socket.fileno(),))
         self.wait_until_serving()
+
+    def _sink_chosen(self, env):
+        try:
+            said = subprocess.run(["pw-metadata", "-n", "default", "0", "default.audio.sink"],
+                                  env=env, capture_output=True, text=True, timeout=2.0)
+        except subprocess.TimeoutExpired:
+            return False
+        return '"name":"%s"' % SINK in said.stdout
 
     def _listen(self):
         """The PulseAudio protocol's socket, made and kept by the test as
