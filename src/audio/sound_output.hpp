@@ -54,9 +54,8 @@ class SoundOutput {
   bool take_back();
 
   // The end of the game: closes the device, or stops reopening it, and lets
-  // the mixer unload its decoders. A thread
-  // that stays inside the sound library past SOUND_CLOSE_LIMIT is left there
-  // (see sound_thread_abandoned).
+  // the mixer unload its decoders. A thread that stays inside the sound
+  // library past SOUND_CLOSE_LIMIT is left there (see sound_thread_abandoned).
   void close();
 
  private:

@@ -18,8 +18,8 @@ import threading
 import time
 
 from harness import Game, Session, program_folder, wait_until
-from view import (GRAY, RED, START, TEXT_ROWS, YELLOW, glyphs, hud_faults, last_glyph,
-                  line_shows, run_of, wall_columns, wall_mismatches)
+from view import (GRAY, RED, START, TEXT_ROWS, YELLOW, full_health, glyphs, hud_faults,
+                  last_glyph, line_shows, run_of, wall_columns, wall_mismatches)
 
 TRACKS = ("creepy_music.mp3", "static_sound.mp3")
 NO_TRACKS = "No .mp3 or .wav files found in Murkhollow folder"
@@ -192,10 +192,6 @@ def bullet_count(start):
 class MonstersInterfered(AssertionError):
     """Monsters reached the player: they take the shots a test watches, and
     may kill the player. Spawns are random and the test cannot steer them."""
-
-
-def full_health(picture):
-    return picture.count(RED, 22, 22, 218, 38) == 196 * 16
 
 
 def wait_for_shots(game, predicate, what, timeout=20.0):

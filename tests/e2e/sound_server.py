@@ -255,9 +255,6 @@ class PulseAudio(SoundServer):
         self.wait_until_serving()
 
 
-SERVERS = {server.NAME: server for server in (PipeWire, PulseAudio)}
-
-
 def listening(path):
     """Whether something takes connections on this Unix socket."""
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:

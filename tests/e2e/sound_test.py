@@ -13,7 +13,7 @@ import time
 
 from game_test import TRACKS, assert_exits_cleanly, main
 from harness import Game, Session, program_folder
-from sound_server import SERVERS, PipeWire, private_env, rms
+from sound_server import PipeWire, PulseAudio, private_env, rms
 from view import RED, TEXT_ROWS, YELLOW
 
 LOST = "Sound output lost: the music resumes when it is back"
@@ -137,11 +137,11 @@ def test_restart(binary):
 
 
 def test_music_pulseaudio(binary):
-    check_music(binary, SERVERS["pulseaudio"])
+    check_music(binary, PulseAudio)
 
 
 def test_restart_pulseaudio(binary):
-    check_restart(binary, SERVERS["pulseaudio"])
+    check_restart(binary, PulseAudio)
 
 
 def start_alone(session, binary, env):

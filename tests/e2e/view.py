@@ -115,6 +115,11 @@ def run_of(picture, x, colour, y0=0, y1=None):
     return (rows[0], rows[-1] + 1) if rows else None
 
 
+def full_health(picture):
+    """Whether the health bar fills its frame in red."""
+    return picture.count(RED, 22, 22, 218, 38) == 196 * 16
+
+
 def hud_faults(picture):
     """What is wrong with the health frame, a full health bar and the texts."""
     faults = []
@@ -122,7 +127,7 @@ def hud_faults(picture):
     frame |= {(x, y) for x in (20, 21, 218, 219) for y in range(20, 40)}
     if any(picture.at(x, y) != WHITE for x, y in frame):
         faults.append("the health frame is not a white 2-pixel outline at (20, 20), 200 by 20")
-    if picture.count(RED, 22, 22, 218, 38) != 196 * 16:
+    if not full_health(picture):
         faults.append("the full health bar does not fill the frame in red")
     outside = [(x, y) for x in range(18, 222) for y in (18, 19, 40, 41)]
     outside += [(x, y) for x in (18, 19, 220, 221) for y in range(20, 40)]
