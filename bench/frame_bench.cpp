@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/font.hpp"
 #include "app/game.hpp"
+#include "platform/font.hpp"
 #include "render/ray_caster.hpp"
 #include "support/scripted_platform.hpp"
 #include "world/map.hpp"

@@ -1,7 +1,7 @@
 # Run as `cmake -DSVG=... -DSIZE=... -DOUTPUT=... -DRSVG_CONVERT=... -DPNGTOPAM=...
 # -P embed_icon.cmake`: draws the game's icon from its SVG at SIZE by SIZE
 # pixels and writes them into OUTPUT, a C++ source that defines what
-# src/app/icon_pixels.hpp declares. The window's icon thus comes from the same
+# src/platform/icon_pixels.hpp declares. The window's icon thus comes from the same
 # drawing as the desktop's, and the game reads no image file at run time.
 #
 # rsvg-convert draws the SVG into a PNG; pngtopam unpacks that into a PAM: a
@@ -49,7 +49,7 @@ string(REGEX REPLACE "(................................)" "  \\1\n" bytes "${pix
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${bytes}")
 get_filename_component(name "${SVG}" NAME)
 file(WRITE "${OUTPUT}.new" "// Made by cmake/embed_icon.cmake from ${name}; do not edit.
-#include \"app/icon_pixels.hpp\"
+#include \"platform/icon_pixels.hpp\"
 
 namespace murk {
 

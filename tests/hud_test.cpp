@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/font.hpp"
+#include "platform/font.hpp"
 #include "render/view.hpp"
 #include "support/surface.hpp"
 

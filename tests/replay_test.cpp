@@ -19,8 +19,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/font.hpp"
 #include "app/game.hpp"
+#include "platform/font.hpp"
 #include "support/fixture_folder.hpp"
 #include "support/scripted_platform.hpp"
 #include "support/surface.hpp"

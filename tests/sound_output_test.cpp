@@ -1,6 +1,6 @@
 // The sound output handed between threads, on SDL's dummy driver: a real
 // device, opened and reopened, that never goes away by itself.
-#include "audio/sound_output.hpp"
+#include "platform/sound_output.hpp"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

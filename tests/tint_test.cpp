@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/font.hpp"
+#include "platform/font.hpp"
 #include "render/canvas.hpp"
 #include "render/hud.hpp"
 #include "render/ray_caster.hpp"

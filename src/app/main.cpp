@@ -6,8 +6,8 @@
 
 #include "app/game.hpp"
 #include "app/platform_error.hpp"
-#include "app/program_folder.hpp"
-#include "app/sdl_platform.hpp"
+#include "platform/program_folder.hpp"
+#include "platform/sdl_platform.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "audio/music_status.hpp"
-#include "audio/sound_output.hpp"
+#include "platform/sound_output.hpp"
 
 namespace murk {
 

@@ -1,10 +1,10 @@
-#include "app/presenting.hpp"
+#include "platform/presenting.hpp"
 
 #include <cstring>
 #include <string>
 
 #include "app/platform_error.hpp"
-#include "app/sdl_error.hpp"
+#include "platform/sdl_error.hpp"
 
 namespace murk {
 

@@ -1,4 +1,4 @@
-#include "audio/sound_output.hpp"
+#include "platform/sound_output.hpp"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

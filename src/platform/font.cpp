@@ -1,9 +1,9 @@
-#include "app/font.hpp"
+#include "platform/font.hpp"
 
 #include <fontconfig/fontconfig.h>
 
 #include "app/platform_error.hpp"
-#include "app/sdl_error.hpp"
+#include "platform/sdl_error.hpp"
 
 namespace murk {
 

@@ -1,4 +1,4 @@
-#include "app/wayland_buffers.hpp"
+#include "platform/wayland_buffers.hpp"
 
 #include <SDL_syswm.h>
 #include <poll.h>

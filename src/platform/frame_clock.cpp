@@ -1,4 +1,4 @@
-#include "app/frame_clock.hpp"
+#include "platform/frame_clock.hpp"
 
 #include <sys/prctl.h>
 #include <time.h>

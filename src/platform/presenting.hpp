@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/wayland_buffers.hpp"
+#include "platform/wayland_buffers.hpp"
 
 namespace murk {
 

@@ -1,9 +1,9 @@
-#include "app/fullscreen.hpp"
+#include "platform/fullscreen.hpp"
 
 #include <string>
 
 #include "app/platform_error.hpp"
-#include "app/sdl_error.hpp"
+#include "platform/sdl_error.hpp"
 #include "world/diagnostic_lines.hpp"
 
 namespace murk {

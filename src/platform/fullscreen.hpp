@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "app/display_state.hpp"
-#include "app/presenting.hpp"
+#include "platform/presenting.hpp"
 
 namespace murk {
 

@@ -1,13 +1,13 @@
-#include "app/sdl_platform.hpp"
+#include "platform/sdl_platform.hpp"
 
 #include <string>
 
-#include "app/font.hpp"
-#include "app/fullscreen.hpp"
 #include "app/platform_error.hpp"
-#include "app/presenting.hpp"
-#include "app/sdl_error.hpp"
-#include "app/window_identity.hpp"
+#include "platform/font.hpp"
+#include "platform/fullscreen.hpp"
+#include "platform/presenting.hpp"
+#include "platform/sdl_error.hpp"
+#include "platform/window_identity.hpp"
 
 namespace murk {
 

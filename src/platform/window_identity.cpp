@@ -1,4 +1,4 @@
-#include "app/window_identity.hpp"
+#include "platform/window_identity.hpp"
 
 #include <SDL_syswm.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/icon_pixels.hpp"
+#include "platform/icon_pixels.hpp"
 
 namespace murk {
 

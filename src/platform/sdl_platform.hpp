@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/display_state.hpp"
-#include "app/frame_clock.hpp"
 #include "app/frame_platform.hpp"
-#include "app/presenting.hpp"
-#include "audio/sound_output.hpp"
+#include "platform/frame_clock.hpp"
+#include "platform/presenting.hpp"
+#include "platform/sound_output.hpp"
 #include "world/input.hpp"
 
 namespace murk {
