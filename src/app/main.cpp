@@ -49,7 +49,7 @@ int main() {
   try {
     status = run();
   } catch (const murk::PlatformError& error) {
-    std::cerr << "murkhollow: " << error.what() << std::endl;
+    murk::say_fatal(error.what());
     status = 1;
   }
   // A thread left waiting on a sound server that does not answer can be

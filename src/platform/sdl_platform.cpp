@@ -69,6 +69,7 @@ void SdlPlatform::open(DisplayState& display) {
   // Shown before the presenter takes the window: on Wayland SDL waits here
   // for the compositor's first configure.
   SDL_ShowWindow(window_);
+  connection_.emplace(window_);
   presenter_.emplace(window_);
   // A compositor that sizes its windows itself may have given another size.
   SDL_Surface* screen = presenter_->frame_surface(false);
@@ -89,6 +90,7 @@ void SdlPlatform::close() {
     font_ = nullptr;
   }
   presenter_.reset();
+  connection_.reset();
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -137,6 +139,9 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
       }
     }
   }
+  // A display server that went away reads as a quit request: this ends the
+  // game as the failure it is instead.
+  connection_->check();
   // A Wayland compositor may answer a switch of mode a moment after SDL has
   // made the new surface, and SDL then drops that surface: without a fresh
   // one no frame would be shown again. Our own Wayland buffers take turns,

@@ -11,6 +11,7 @@
 
 #include "app/display_state.hpp"
 #include "app/frame_platform.hpp"
+#include "platform/display_connection.hpp"
 #include "platform/frame_clock.hpp"
 #include "platform/presenting.hpp"
 #include "platform/sound_output.hpp"
@@ -52,6 +53,7 @@ class SdlPlatform {
     SDL_PushEvent(&back);
   }};
   SDL_Window* window_ = nullptr;
+  std::optional<DisplayConnection> connection_;
   std::optional<Presenter> presenter_;
   std::optional<FrameClock> clock_;
   TTF_Font* font_ = nullptr;

@@ -1,0 +1,32 @@
+// The connection to the display server, watched for its loss: a server that
+// crashes, or a desktop session that ends under the game, ends the game too,
+// with one line in its own words and a failed status, never as if the player
+// had closed the window.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+struct wl_display;
+
+namespace murk {
+
+class DisplayConnection {
+ public:
+  // Watches the connection that the window lives on. On X11 the loss ends the
+  // process at once, from inside Xlib, which does not survive it (see the
+  // source); elsewhere check() reports it.
+  explicit DisplayConnection(SDL_Window* window);
+
+  // Throws PlatformError naming the display once its connection is lost.
+  // Call it after SDL has read the display's events: SDL takes the loss for
+  // a quit request, which this must overrule within the same frame.
+  void check() const;
+
+ private:
+  wl_display* wayland_ = nullptr;
+  std::string name_;
+};
+
+}  // namespace murk
