@@ -1,11 +1,13 @@
 #include "platform/display_connection.hpp"
 
 #include <SDL_syswm.h>
+#include <poll.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "app/platform_error.hpp"
 
@@ -13,15 +15,43 @@ namespace murk {
 
 namespace {
 
+// How long a refused request waits for the server to hang up before it is
+// taken for a refusal alone.
+constexpr int HANG_UP_WAIT_MS = 250;
+
+[[noreturn]] void end_with(const std::string& what) {
+  std::cout.flush();
+  say_fatal(what);
+  _exit(1);
+}
+
+std::string lost(Display* display) {
+  return std::string("lost the connection to X display ") + DisplayString(display);
+}
+
 // Xlib calls this from whichever call found the connection broken, and ends
 // the process itself if it returns, with its own message: so the game says
 // its line and ends here. Nothing may unwind through Xlib, and nothing is
 // left to tear down that needs the display: the sound output and its thread
 // go with the process, and the game starts no other process.
 int on_x_connection_lost(Display* display) {
-  std::cout.flush();
-  say_fatal(std::string("lost the connection to X display ") + DisplayString(display));
-  _exit(1);
+  end_with(lost(display));
+}
+
+// Xlib's own handler ends the process with several lines of its own; SDL
+// cannot go on past a refused request either (SDL 3 would wait for ever on
+// a frame the server refused). A server on its way down (XWayland whose
+// compositor has gone, say) refuses requests on the windows it has already
+// dropped just before it hangs up: so a refusal followed by the hang-up is
+// the loss of the display. Nothing here may make a request of the server.
+int on_x_error(Display* display, XErrorEvent* error) {
+  char text[256] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  pollfd hang_up{ConnectionNumber(display), POLLRDHUP, 0};
+  if (poll(&hang_up, 1, HANG_UP_WAIT_MS) > 0) {
+    end_with(lost(display));
+  }
+  end_with(std::string("X display ") + DisplayString(display) + " refused a request: " + text);
 }
 
 }  // namespace
@@ -34,8 +64,10 @@ DisplayConnection::DisplayConnection(SDL_Window* window) {
   }
   if (info.subsystem == SDL_SYSWM_X11) {
     // Set once the window is up, so that no handler SDL sets while it starts
-    // replaces ours.
+    // replaces ours; SDL sets its own only around calls it expects to fail,
+    // and puts ours back after.
     XSetIOErrorHandler(on_x_connection_lost);
+    XSetErrorHandler(on_x_error);
   } else if (info.subsystem == SDL_SYSWM_WAYLAND) {
     wayland_ = info.info.wl.display;
     // The socket libwayland connected to, by the name it took it by.

@@ -14,9 +14,10 @@ namespace murk {
 
 class DisplayConnection {
  public:
-  // Watches the connection that the window lives on. On X11 the loss ends the
-  // process at once, from inside Xlib, which does not survive it (see the
-  // source); elsewhere check() reports it.
+  // Watches the connection that the window lives on. On X11 the loss, or a
+  // request the server refused, ends the process at once, from inside the
+  // Xlib call that finds it, since neither Xlib nor SDL can go on past it;
+  // on Wayland check() reports the loss.
   explicit DisplayConnection(SDL_Window* window);
 
   // Throws PlatformError naming the display once its connection is lost.

@@ -46,6 +46,11 @@ void SdlPlatform::open(DisplayState& display) {
   // Audio comes up with the output, where a server that does not answer
   // cannot hold up the game.
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+  // What fails is said once, in the game's words: SDL 3's video drivers
+  // would also log their own, such as a Wayland connection closed by the
+  // compositor, on standard error. Set after SDL_Init, which sets the
+  // priorities afresh under SDL 3.
+  SDL_LogSetPriority(SDL_LOG_CATEGORY_VIDEO, SDL_LOG_PRIORITY_CRITICAL);
   TTF_Init();
   choose_presenting();
 
@@ -146,12 +151,12 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
   // made the new surface, and SDL then drops that surface: without a fresh
   // one no frame would be shown again. Our own Wayland buffers take turns,
   // so the frame gets a free one in any case.
-  SDL_Surface* screen = presenter_->frame_surface(resized);
+  SDL_Surface* screen = blaming_lost_display([&] { return presenter_->frame_surface(resized); });
   set_display(display, screen, screen->w, screen->h);
 }
 
 void SdlPlatform::toggle_fullscreen(DisplayState& display, std::ostream& out) {
-  murk::toggle_fullscreen(window_, *presenter_, display, out);
+  blaming_lost_display([&] { murk::toggle_fullscreen(window_, *presenter_, display, out); });
 }
 
 void SdlPlatform::present() {

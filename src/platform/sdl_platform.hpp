@@ -11,6 +11,7 @@
 
 #include "app/display_state.hpp"
 #include "app/frame_platform.hpp"
+#include "app/platform_error.hpp"
 #include "platform/display_connection.hpp"
 #include "platform/frame_clock.hpp"
 #include "platform/presenting.hpp"
@@ -43,6 +44,19 @@ class SdlPlatform {
  private:
   void open(DisplayState& display);
   void close();
+
+  // Runs a step that may fail for want of a display. When the display went
+  // away under it, in the middle of the frame, that is the failure reported,
+  // not the window surface or the switch of mode that it took with it.
+  template <typename Step>
+  auto blaming_lost_display(Step step) {
+    try {
+      return step();
+    } catch (const PlatformError&) {
+      connection_->check();
+      throw;
+    }
+  }
 
   // The event by which the sound output, opened again on a thread of its
   // own, says that it is back.

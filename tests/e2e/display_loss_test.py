@@ -2,12 +2,14 @@
 Wayland compositor, or the compositor with its XWayland killed outright, as
 in a crash or a session that ends. The game must end within a second, with
 one line in its own words naming the display and status 1, leaving nothing
-of its own running.
+of its own running. Likewise, in its own words, when another X client
+destroys its window.
 
     display_loss_test.py <path to murkhollow> <test name>
 """
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -21,9 +23,8 @@ from view import PALETTE, window_box
 LIMIT = 1.0
 
 
-def left_in_group(pgid):
-    """The processes still in the process group, zombies aside."""
-    found = []
+def processes():
+    """(pid, name, state, parent, process group) of every process."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -32,12 +33,16 @@ def left_in_group(pgid):
                 stat = f.read()
         except OSError:
             continue
-        # The command's name, in brackets, may hold spaces: the fields
-        # that follow are counted from its end.
+        # The name, in brackets, may hold spaces: the fields that follow are
+        # counted from its end.
         fields = stat[stat.rindex(")") + 2:].split()
-        if int(fields[2]) == pgid and fields[0] != "Z":
-            found.append(int(entry))
-    return found
+        yield (int(entry), stat[stat.index("(") + 1:stat.rindex(")")], fields[0], int(fields[1]),
+               int(fields[2]))
+
+
+def left_in_group(pgid):
+    """The processes still in the process group, zombies aside."""
+    return [pid for pid, _, state, _, group in processes() if group == pgid and state != "Z"]
 
 
 def assert_ends_with(game, server, kill, line):
@@ -76,6 +81,27 @@ def test_x11(binary):
                          "murkhollow: lost the connection to X display %s" % session.display)
 
 
+def test_x11_window_destroyed(binary):
+    """Another client destroys the game's window, as any X client may: the
+    server then refuses the game's frames, which the game cannot recover
+    from, and says so in its own words rather than Xlib's."""
+    from Xlib import display as xdisplay
+    with Session() as session:
+        game = Game(session, binary)
+        window = int(game.window())
+        game.frames(30)
+        other = xdisplay.Display(session.display)
+        other.create_resource_object("window", window).destroy()
+        other.sync()
+        status = game.wait_exit(10.0)
+        assert status == 1, "exit status %r after the window was destroyed" % status
+        # Whichever request on the window comes first is refused: the frame
+        # (BadDrawable) or another (BadWindow).
+        refused = re.compile(r"murkhollow: X display %s refused a request: "
+                             r"Bad(Drawable|Window) \(invalid .*parameter\)$" % session.display)
+        assert len(game.errors) == 1 and refused.match(game.errors[0]), game.errors
+
+
 def test_wayland(binary):
     with WestonSession() as session:
         game = WestonGame(session, binary, window_box,
@@ -86,13 +112,25 @@ def test_wayland(binary):
                          % WestonSession.SOCKET)
 
 
+def children(parent, name):
+    """The processes of this name whose parent is `parent`."""
+    return [pid for pid, command, _, ppid, _ in processes() if command == name and ppid == parent]
+
+
 def test_xwayland(binary):
     """Weston and its XWayland die together, as when the session ends."""
     with WestonSession(xwayland=True) as session:
         game = WestonGame(session, binary, window_box, session.env(), palette=PALETTE)
         first_picture(game)
-        # Weston runs in a process group of its own, XWayland in it.
-        assert_ends_with(game, session.weston, lambda: os.killpg(session.weston.pid, signal.SIGKILL),
+        # Weston 16 starts XWayland in a session of its own, weston 10 in its
+        # own process group: each is killed by its id.
+        xwayland = children(session.weston.pid, "Xwayland")
+        assert xwayland, "no XWayland under weston"
+
+        def kill():
+            for pid in [session.weston.pid] + xwayland:
+                os.kill(pid, signal.SIGKILL)
+        assert_ends_with(game, session.weston, kill,
                          "murkhollow: lost the connection to X display %s" % session.xwayland)
 
 
