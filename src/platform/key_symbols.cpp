@@ -1,5 +1,7 @@
 #include "platform/key_symbols.hpp"
 
+#include <utility>
+
 namespace murk {
 
 namespace {
@@ -16,23 +18,11 @@ bool is_letter_key(SDL_Scancode key) {
 
 }  // namespace
 
-KeySymbols::KeySymbols(const Keymap& keymap) {
-  keys_.fill(SDL_SCANCODE_UNKNOWN);
+KeySymbols::KeySymbols(Keymap keymap) : keymap_(std::move(keymap)) {
   int latin = 0;
-  // From the lowest scancode up, as SDL_GetScancodeFromKey looks: a letter
-  // that two keys type is read from the key that SDL would name.
-  for (int code = SDL_SCANCODE_UNKNOWN + 1; code < SDL_NUM_SCANCODES; ++code) {
-    const auto key = static_cast<SDL_Scancode>(code);
-    const SDL_Keycode typed = keymap(key);
-    if (!is_latin_letter(typed)) {
-      continue;
-    }
-    if (is_letter_key(key)) {
+  for (int key = SDL_SCANCODE_A; key <= SDL_SCANCODE_Z; ++key) {
+    if (is_latin_letter(keymap_(static_cast<SDL_Scancode>(key)))) {
       ++latin;
-    }
-    SDL_Scancode& first = keys_[typed - SDLK_a];
-    if (first == SDL_SCANCODE_UNKNOWN) {
-      first = key;
     }
   }
   // Dvorak's letter keys type 22 Latin letters, AZERTY's 25; a Russian or
@@ -48,7 +38,16 @@ SDL_Scancode KeySymbols::key_for(SDL_Keycode letter) const {
   if (by_place_) {
     return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (letter - SDLK_a));
   }
-  return keys_[letter - SDLK_a];
+  // From the lowest scancode up, as SDL_GetScancodeFromKey looks: a letter
+  // that two keys type is read from the key that SDL would name. Letters
+  // lie low, so the search is short.
+  for (int code = SDL_SCANCODE_UNKNOWN + 1; code < SDL_NUM_SCANCODES; ++code) {
+    const auto key = static_cast<SDL_Scancode>(code);
+    if (keymap_(key) == letter) {
+      return key;
+    }
+  }
+  return SDL_SCANCODE_UNKNOWN;
 }
 
 SDL_Keycode KeySymbols::symbol_of(SDL_Scancode key, SDL_Keycode typed) const {

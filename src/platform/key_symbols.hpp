@@ -3,7 +3,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <functional>
 
 namespace murk {
@@ -21,7 +20,7 @@ using Keymap = std::function<SDL_Keycode(SDL_Scancode)>;
 // key at QWERTY's W types a comma, and must not walk.
 class KeySymbols {
  public:
-  explicit KeySymbols(const Keymap& keymap);
+  explicit KeySymbols(Keymap keymap);
 
   // The key that the game reads as `letter` (SDLK_a to SDLK_z), or
   // SDL_SCANCODE_UNKNOWN when no key types it.
@@ -32,9 +31,8 @@ class KeySymbols {
   bool by_place() const { return by_place_; }
 
  private:
+  Keymap keymap_;
   bool by_place_ = false;
-  // By letter, from 'a': the first key that types it, as SDL would find it.
-  std::array<SDL_Scancode, 26> keys_{};
 };
 
 }  // namespace murk

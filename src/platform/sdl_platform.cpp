@@ -16,8 +16,8 @@ namespace {
 
 constexpr int MAX_FPS = 60;
 
-// Read again in every frame, a pass over SDL's table: the player may switch
-// layouts mid-game.
+// Read again in every frame, a few look-ups in SDL's table: the player
+// may switch layouts mid-game.
 KeySymbols current_key_symbols() {
   return KeySymbols(SDL_GetKeyFromScancode);
 }
