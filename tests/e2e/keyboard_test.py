@@ -143,15 +143,16 @@ def russian(binary, xwayland):
     the keys at their places on QWERTY, which carry those letters too."""
     with RdpSession("russian", xwayland=xwayland) as session:
         game = start(session, binary, xwayland)
-        hold_until_read(session, game, "D", "D pressed")
-        # Turning left for longer than the witness turned right points the
-        # player a little left of east, where a shot flies for seconds.
-        assert_held(session, game, "A", "A pressed")
-        assert shot_indicator(game.screenshot()) == 0, "a shot before Space"
+        # Facing east, down the open row the player starts in, a shot flies
+        # for most of a second before it meets a wall.
+        hold_until_read(session, game, "W", "W pressed")
+        game.wait_for_picture(lambda p: shot_indicator(p) == 0, what="no shot before Space")
         session.key_down(QWERTY["Space"])
         session.key_up(QWERTY["Space"])
         wait_for_shots(game, lambda p: shot_indicator(p) >= 10, "a shot after Space")
         assert_walks(session, game, "W")
+        assert_held(session, game, "A", "A pressed")
+        assert_held(session, game, "D", "D pressed")
         assert_switches(session, game, "F")
         assert_exits_cleanly(game)
 
