@@ -28,7 +28,7 @@ KeySymbols::KeySymbols(Keymap keymap) : keymap_(std::move(keymap)) {
   // Dvorak's letter keys type 22 Latin letters, AZERTY's 25; a Russian or
   // Greek layout's none. SDL 3 hands the US letters of such a layout out
   // itself, and then this sees a Latin layout and maps nothing twice.
-  by_place_ = latin * 2 <= LETTERS;
+  by_place_ = latin * 2 < LETTERS;
 }
 
 SDL_Scancode KeySymbols::key_for(SDL_Keycode letter) const {
