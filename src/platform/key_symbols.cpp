@@ -26,8 +26,9 @@ KeySymbols::KeySymbols(Keymap keymap) : keymap_(std::move(keymap)) {
     }
   }
   // Dvorak's letter keys type 22 Latin letters, AZERTY's 25; a Russian or
-  // Greek layout's none. SDL 3 hands the US letters of such a layout out
-  // itself, and then this sees a Latin layout and maps nothing twice.
+  // Greek layout's none. SDL 3 hands out the US letters of such a layout
+  // itself, in its key events and perhaps in its keymap: read by place or by
+  // symbol, each key is then the same letter, never mapped twice.
   by_place_ = latin * 2 < LETTERS;
 }
 

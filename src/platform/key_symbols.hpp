@@ -28,7 +28,6 @@ class KeySymbols {
   // What the game reads a key as: the symbol it typed, `typed`, or in a
   // layout without Latin letters the letter at its place.
   SDL_Keycode symbol_of(SDL_Scancode key, SDL_Keycode typed) const;
-  bool by_place() const { return by_place_; }
 
  private:
   Keymap keymap_;
