@@ -126,8 +126,9 @@ def dvorak(binary, xwayland):
         game = start(session, binary, xwayland)
         # a sits where it does on QWERTY.
         hold_until_read(session, game, "A", "A pressed")
-        assert_not_read(session, game, ["W"], {"W pressed"}, "A", "A pressed")
+        # Before the witness turns the player towards a wall.
         assert_walks(session, game, ",")
+        assert_not_read(session, game, ["W"], {"W pressed"}, "A", "A pressed")
         session.key_down(QWERTY["F"])
         session.key_up(QWERTY["F"])
         held = assert_held(session, game, "A", "A pressed")
