@@ -5,6 +5,7 @@
 #include "app/platform_error.hpp"
 #include "platform/font.hpp"
 #include "platform/fullscreen.hpp"
+#include "platform/key_symbols.hpp"
 #include "platform/presenting.hpp"
 #include "platform/sdl_error.hpp"
 #include "platform/window_identity.hpp"
@@ -15,10 +16,14 @@ namespace {
 
 constexpr int MAX_FPS = 60;
 
-bool is_held(const Uint8* state, SDL_Keycode key) {
-  // By key symbol: the key that types this letter in the current layout,
-  // wherever it sits on the keyboard.
-  return state[SDL_GetScancodeFromKey(key)] != 0;
+// Read again in every frame, a few look-ups in SDL's table: the player
+// may switch layouts mid-game.
+KeySymbols current_key_symbols() {
+  return KeySymbols(SDL_GetKeyFromScancode);
+}
+
+bool is_held(const Uint8* state, const KeySymbols& symbols, SDL_Keycode letter) {
+  return state[symbols.key_for(letter)] != 0;
 }
 
 }  // namespace
@@ -115,13 +120,15 @@ int SdlPlatform::tick() {
 
 HeldKeys SdlPlatform::held_keys() const {
   const Uint8* state = SDL_GetKeyboardState(nullptr);
-  return {is_held(state, SDLK_w), is_held(state, SDLK_s), is_held(state, SDLK_a),
-          is_held(state, SDLK_d)};
+  const KeySymbols symbols = current_key_symbols();
+  return {is_held(state, symbols, SDLK_w), is_held(state, symbols, SDLK_s),
+          is_held(state, symbols, SDLK_a), is_held(state, symbols, SDLK_d)};
 }
 
 void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& display) {
   commands.clear();
   bool resized = false;
+  KeySymbols symbols = current_key_symbols();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) {
@@ -136,10 +143,14 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
     } else if (event.type == SDL_WINDOWEVENT &&
                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       resized = true;
+    } else if (event.type == SDL_KEYMAPCHANGED) {
+      // The keys that follow in this drain were typed in the new layout.
+      symbols = current_key_symbols();
     } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-      if (event.key.keysym.sym == SDLK_SPACE) {
+      const SDL_Keycode key = symbols.symbol_of(event.key.keysym.scancode, event.key.keysym.sym);
+      if (key == SDLK_SPACE) {
         commands.push_back(Command::Fire);
-      } else if (event.key.keysym.sym == SDLK_f) {
+      } else if (key == SDLK_f) {
         commands.push_back(Command::ToggleFullscreen);
       }
     }

@@ -1,8 +1,9 @@
 """End-to-end tests of keyboard layouts: the game reads a key by the letter it
-types, wherever it sits. Keys are pressed by their place on the keyboard
+types, wherever it sits, and on a layout without Latin letters by the US
+layout's letter at its place. Keys are pressed by their place on the keyboard
 (named by the letter a US QWERTY keyboard has there) and reach the game
-through weston's RDP back end in French AZERTY or US Dvorak, as a Wayland
-client and as an X client of weston's XWayland.
+through weston's RDP back end in French AZERTY, US Dvorak or Russian, as a
+Wayland client and as an X client of weston's XWayland.
 
     keyboard_test.py <path to murkhollow> <test name>
 """
@@ -10,14 +11,16 @@ client and as an X client of weston's XWayland.
 import sys
 import time
 
-from game_test import assert_exits_cleanly, main, parse_positions
-from harness import Game
+from game_test import (assert_exits_cleanly, in_new_games, main, parse_positions,
+                       wait_for_shots)
+from harness import WestonGame
 from rdp_session import QWERTY, RdpSession
+from view import PALETTE, RED, window_box
 
 
 def start(session, binary, xwayland):
     env = session.env() if xwayland else session.env(SDL_VIDEODRIVER="wayland")
-    return Game(session, binary, env)
+    return WestonGame(session, binary, window_box, env, palette=PALETTE)
 
 
 def release(session, game, key, line):
@@ -66,6 +69,26 @@ def assert_held(session, game, key, line, frames=10):
     return held
 
 
+def shot_indicator(picture):
+    """How much of a shot's red line from the view's centre a picture shows,
+    as the shot tests look for it."""
+    return picture.count(RED, 396, 286, 420, 306)
+
+
+def assert_walks(session, game, key):
+    lines = assert_held(session, game, key, "W pressed")
+    positions = parse_positions(lines)
+    assert len(positions) >= 5 and positions[-1] != positions[0], \
+        "holding the key at QWERTY's %s did not walk: %r" % (key, positions)
+
+
+def assert_switches(session, game, key):
+    session.key_down(QWERTY[key])
+    session.key_up(QWERTY[key])
+    line = game.wait_for(lambda l: l.startswith("Screen mode: "))
+    assert line == "Screen mode: Fullscreen, Resolution: %dx%d" % session.output, line
+
+
 def assert_not_read(session, game, keys, lines, witness, witness_line):
     """Holds the keys at `keys`, then the `witness` key as well: keys arrive
     in order, so in each frame in which the game reads the witness it has the
@@ -91,29 +114,47 @@ def azerty(binary, xwayland):
         # Turning left about as long as the witness turned right points the
         # player east again, down the open row it started in.
         assert_held(session, game, "Q", "A pressed")
-        lines = assert_held(session, game, "Z", "W pressed")
-        positions = parse_positions(lines)
-        assert len(positions) >= 5 and positions[-1] != positions[0], \
-            "holding the key that types w did not walk: %r" % positions
+        assert_walks(session, game, "Z")
         assert_exits_cleanly(game)
 
 
 def dvorak(binary, xwayland):
-    """On Dvorak the key that types f sits at QWERTY's Y; QWERTY's F types u."""
+    """On Dvorak the key that types f sits at QWERTY's Y, and w at QWERTY's
+    comma; QWERTY's F and W type u and a comma. Dvorak's letter keys do not
+    all type letters, and still no key counts as the letter at its place."""
     with RdpSession("dvorak", xwayland=xwayland) as session:
         game = start(session, binary, xwayland)
         # a sits where it does on QWERTY.
         hold_until_read(session, game, "A", "A pressed")
+        # Before the witness turns the player towards a wall.
+        assert_walks(session, game, ",")
+        assert_not_read(session, game, ["W"], {"W pressed"}, "A", "A pressed")
         session.key_down(QWERTY["F"])
         session.key_up(QWERTY["F"])
         held = assert_held(session, game, "A", "A pressed")
         switches = [l for l in held if l.startswith("Screen mode: ")]
         assert not switches, "the key at QWERTY's F switched: %r" % switches
 
-        session.key_down(QWERTY["Y"])
-        session.key_up(QWERTY["Y"])
-        line = game.wait_for(lambda l: l.startswith("Screen mode: "))
-        assert line == "Screen mode: Fullscreen, Resolution: %dx%d" % session.output, line
+        assert_switches(session, game, "Y")
+        assert_exits_cleanly(game)
+
+
+def russian(binary, xwayland):
+    """The Russian layout types no Latin letter: W, A, D, F and Space are
+    the keys at their places on QWERTY, which carry those letters too."""
+    with RdpSession("russian", xwayland=xwayland) as session:
+        game = start(session, binary, xwayland)
+        # Facing east, down the open row the player starts in, a shot flies
+        # for most of a second before it meets a wall.
+        hold_until_read(session, game, "W", "W pressed")
+        game.wait_for_picture(lambda p: shot_indicator(p) == 0, what="no shot before Space")
+        session.key_down(QWERTY["Space"])
+        session.key_up(QWERTY["Space"])
+        wait_for_shots(game, lambda p: shot_indicator(p) >= 10, "a shot after Space")
+        assert_walks(session, game, "W")
+        assert_held(session, game, "A", "A pressed")
+        assert_held(session, game, "D", "D pressed")
+        assert_switches(session, game, "F")
         assert_exits_cleanly(game)
 
 
@@ -131,6 +172,15 @@ def test_dvorak(binary):
 
 def test_dvorak_xwayland(binary):
     dvorak(binary, xwayland=True)
+
+
+# Monsters on the player may take the shot: a new game is played then.
+def test_russian(binary):
+    in_new_games(lambda: russian(binary, xwayland=False))
+
+
+def test_russian_xwayland(binary):
+    in_new_games(lambda: russian(binary, xwayland=True))
 
 
 TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}

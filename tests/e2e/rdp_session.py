@@ -2,9 +2,9 @@
 
 Weston's RDP back end takes its keymap from the keyboard layout that the RDP
 client announces. The client is xfreerdp, in the session's private Xvfb, told
-to announce French AZERTY, US Dvorak or another layout; keys pressed in that
-Xvfb by their X keycode, that is by where they sit on the keyboard, reach
-weston's clients as whatever that layout makes of them.
+to announce French AZERTY, US Dvorak, Russian or another layout; keys pressed
+in that Xvfb by their X keycode, that is by where they sit on the keyboard,
+reach weston's clients as whatever that layout makes of them.
 """
 
 import os
@@ -24,11 +24,13 @@ from harness import WestonSession, claimed_displays, wait_until
 LAYOUTS = {
     "azerty": (0x0000040C, ("fr", "")),
     "dvorak": (0x00010409, ("us", "dvorak")),
+    "russian": (0x00000419, ("ru", "")),
 }
 
 # X keycodes of keys by the letter they carry on a US QWERTY keyboard: where
 # each sits, whatever it types in another layout.
-QWERTY = {"Q": 24, "W": 25, "Y": 29, "A": 38, "D": 40, "F": 41, "Z": 52}
+QWERTY = {"Q": 24, "W": 25, "Y": 29, "A": 38, "S": 39, "D": 40, "F": 41, "Z": 52, ",": 59,
+          "Space": 65}
 
 
 def inside(name):
