@@ -64,6 +64,10 @@ SDL_Surface* Presenter::frame_surface(bool resized) {
     if (SDL_Surface* surface = wayland_->frame()) {
       return surface;
     }
+    // SDL 2.32 crashes making its own surface on a broken connection.
+    if (wayland_->connection_lost()) {
+      throw PlatformError("lost the connection to the Wayland display");
+    }
     // Shared memory refused, say, for a larger size: never an end of the
     // game, SDL's own surface from here on.
     wayland_.reset();

@@ -291,4 +291,8 @@ void WaylandBuffers::present() {
   current_ = nullptr;
 }
 
+bool WaylandBuffers::connection_lost() const {
+  return wl_display_get_error(connection_->display) != 0;
+}
+
 }  // namespace murk

@@ -25,6 +25,9 @@ class WaylandBuffers {
   SDL_Surface* frame();
   // Attaches the frame's buffer, damages and commits the surface, together.
   void present();
+  // Whether the connection to the compositor is broken: then no surface at
+  // all is to be had, ours or SDL's.
+  bool connection_lost() const;
 
   struct Connection;
   struct Buffer;
