@@ -120,9 +120,7 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
     if (event.type == SDL_QUIT) {
       commands.push_back(Command::Quit);
     } else if (event.type == SDL_AUDIODEVICEREMOVED && event.adevice.iscapture == 0 &&
-               event.adevice.which != 0) {
-      // The one device the game opens; a device that was only listed comes
-      // with 0.
+               sound_.lost_with(event.adevice.which)) {
       commands.push_back(Command::SoundOutputLost);
     } else if (event.type == sound_back_event_) {
       commands.push_back(Command::SoundOutputBack);
