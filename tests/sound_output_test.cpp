@@ -99,6 +99,21 @@ TEST_F(SoundOutputTest, ClosingBeforeTheReturnIsTakenClosesTheReopenedDevice) {
   EXPECT_FALSE(output.take_back());
 }
 
+// SDL 2 names the game's own device in a removal; SDL 3 names it 0 when it
+// keeps the game's device for the next default, which is a loss only when no
+// device is left (the e2e sound tests kill a real server for that).
+TEST_F(SoundOutputTest, ARemovalIsALossWhenItNamesTheGamesDeviceOnly) {
+  ASSERT_EQ(output.open(), std::nullopt);
+  EXPECT_TRUE(output.lost_with(2));
+  EXPECT_FALSE(output.lost_with(0));  // the dummy driver still lists its device
+  output.reopen();
+  // Asked while the opening thread has the output: a loss already under way.
+  EXPECT_FALSE(output.lost_with(0));
+  ASSERT_TRUE(returns.wait_for(1));
+  EXPECT_TRUE(output.take_back());
+  EXPECT_FALSE(output.lost_with(0));
+}
+
 TEST_F(SoundOutputTest, ADriverThatDoesNotExistIsNamed) {
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "nonexistent", SDL_HINT_OVERRIDE);
   EXPECT_EQ(output.open(), "Audio target 'nonexistent' not available");

@@ -1,5 +1,6 @@
 #include "platform/sdl_platform.hpp"
 
+#include <cstdlib>
 #include <string>
 
 #include "app/platform_error.hpp"
@@ -46,6 +47,13 @@ void SdlPlatform::open(DisplayState& display) {
   // its presenting is the cheapest, and a Wayland desktop offers it through
   // XWayland.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
+  // sdl2-compat has SDL 3 shrink a window by the desktop's scale and send
+  // the picture at that size for the compositor to scale up: at scale 2 the
+  // 800 by 600 window would be drawn at 400 by 300. SDL 2 draws it at its
+  // own size in the desktop's units, and so does the game on either. The
+  // variable, not a hint: sdl2-compat sets its hint in SDL_Init, over any
+  // of ours, and the variable outweighs both; a player's own stays.
+  setenv("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", 0);
   name_program_for_desktop();
   // A subsystem that failed here shows up as a failure of a later step.
   // Audio comes up with the output, where a server that does not answer
@@ -134,9 +142,7 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
     if (event.type == SDL_QUIT) {
       commands.push_back(Command::Quit);
     } else if (event.type == SDL_AUDIODEVICEREMOVED && event.adevice.iscapture == 0 &&
-               event.adevice.which != 0) {
-      // The one device the game opens; a device that was only listed comes
-      // with 0.
+               sound_.lost_with(event.adevice.which)) {
       commands.push_back(Command::SoundOutputLost);
     } else if (event.type == sound_back_event_) {
       commands.push_back(Command::SoundOutputBack);

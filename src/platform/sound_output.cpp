@@ -53,15 +53,28 @@ bool alsa_has_card() {
   return next != nullptr && next(&card) == 0 && card >= 0;
 }
 
+// SDL 2's own order of its Linux audio drivers, which SDL 3 (under
+// sdl2-compat) changed: it tries PipeWire's own driver before PulseAudio's.
+// The game asks every SDL for this one, so that where the player names no
+// driver it plays through the same one on each, and a server's loss and
+// return look the same to it.
+constexpr const char* SDL2_DRIVER_ORDER = "pulseaudio,alsa,sndio,jack,pipewire,dsp";
+
+// Whether the player (or a test) named a driver: in SDL_AUDIODRIVER, which
+// SDL reads before any hint of ours, or in a hint that overrides ours.
+bool driver_named() {
+  const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  return named != nullptr && *named != '\0' && std::string_view(named) != SDL2_DRIVER_ORDER;
+}
+
 // On the opening thread, where SDL keeps its error text.
 std::string why_no_output() {
   // Unless told which driver to use, SDL tries the sound servers' first and
   // falls back to ALSA, which reaches a card directly: with no card either,
   // there is nothing to play through.
-  const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
   const char* driver = SDL_GetCurrentAudioDriver();
-  if ((named == nullptr || *named == '\0') &&
-      (driver == nullptr || std::string_view(driver) == "alsa") && !alsa_has_card()) {
+  if (!driver_named() && (driver == nullptr || std::string_view(driver) == "alsa") &&
+      !alsa_has_card()) {
     return "no sound server or sound card found";
   }
   const char* text = SDL_GetError();
@@ -164,6 +177,7 @@ SoundOutput::~SoundOutput() {
 
 std::optional<std::string> SoundOutput::open(std::chrono::seconds limit) {
   silence_alsa();
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, SDL2_DRIVER_ORDER);
   shared_->state = SoundState::Opening;
   worker_ = std::thread([shared = shared_] { open_first(*shared); });
   std::unique_lock lock(shared_->mutex);
@@ -192,6 +206,25 @@ void SoundOutput::reopen() {
     worker_.join();
   }
   worker_ = std::thread([shared = shared_] { reopen_until_open(*shared); });
+}
+
+bool SoundOutput::lost_with(unsigned which) {
+  // SDL 2 names the device the game opened; a device that was only listed
+  // comes with 0.
+  if (which != 0) {
+    return true;
+  }
+  // SDL 3 (under sdl2-compat) keeps a device opened as the default on a
+  // stand-in, to move it to the next default that comes, and reports only
+  // the server's own device gone, with 0. With no device left to move to,
+  // as when the server is gone, the game's output is lost.
+  {
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->state != SoundState::Open) {
+      return false;  // lost already, or not the main thread's to ask about
+    }
+  }
+  return SDL_GetNumAudioDevices(0) <= 0;
 }
 
 bool SoundOutput::take_back() {

@@ -50,6 +50,11 @@ class SoundOutput {
   // was lost too.
   void reopen();
 
+  // On the main thread, for each output device that SDL reports removed
+  // (`which` as SDL_AUDIODEVICEREMOVED gives it): whether that took the
+  // game's output away.
+  bool lost_with(unsigned which);
+
   // True, once, when the reopened output is the main thread's again.
   bool take_back();
 

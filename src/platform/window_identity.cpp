@@ -1,6 +1,7 @@
 #include "platform/window_identity.hpp"
 
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,8 @@ void set_icon(SDL_Window* window) {
 // GNOME Shell takes _GTK_APPLICATION_ID, and KDE's KWin
 // _KDE_NET_WM_DESKTOP_FILE, for the name of the window's desktop entry. KWin
 // found no entry for the game's window by its class alone under XWayland.
+// WM_CLASS is written again here: SDL 3 (under sdl2-compat) names its
+// instance after the executable's file name, whatever the variable says.
 void name_desktop_entry(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -38,6 +41,8 @@ void name_desktop_entry(SDL_Window* window) {
     return;
   }
   Display* display = info.info.x11.display;
+  XClassHint names{const_cast<char*>(DESKTOP_ENTRY), const_cast<char*>(DESKTOP_ENTRY)};
+  XSetClassHint(display, info.info.x11.window, &names);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   for (const char* property : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
     XChangeProperty(display, info.info.x11.window, XInternAtom(display, property, False), utf8, 8,

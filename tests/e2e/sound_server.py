@@ -12,6 +12,7 @@ Session.spawn: stopped with the session, and killed with the test.
 import array
 import math
 import os
+import re
 import signal
 import socket
 import subprocess
@@ -173,6 +174,16 @@ class SoundServer:
         """The playback streams the server has now."""
         out = self.pactl("list", "short", "sink-inputs") or ""
         return [line for line in out.splitlines() if line.strip()]
+
+    def stream_apis(self):
+        """How each playback stream reached the server: PipeWire names its
+        PulseAudio service's clients "pipewire-pulse", and its own none."""
+        out = self.pactl("list", "sink-inputs") or ""
+        apis = []
+        for block in out.split("Sink Input #")[1:]:
+            found = re.search(r'^\s*client\.api = "([^"]*)"', block, re.MULTILINE)
+            apis.append(found.group(1) if found else "")
+        return apis
 
 
 class PipeWire(SoundServer):

@@ -56,6 +56,10 @@ def check_music(binary, server_type):
         game, _ = start_game(session, server, binary)
         level = assert_heard(server, "the level-1 track")
         game.wait_for_picture(music_line(YELLOW), what="Playing: in yellow")
+        if server_type is PipeWire:
+            # SDL 2's choice, through PipeWire's PulseAudio service, on every
+            # SDL: SDL 3 alone would take PipeWire's own driver.
+            assert server.stream_apis() == ["pipewire-pulse"], server.stream_apis()
         print("RMS of the music through %s: %.3f" % (server.NAME, level))
         assert_exits_cleanly(game)
 
