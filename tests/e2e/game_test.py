@@ -90,7 +90,7 @@ def test_walking(binary):
         for _ in range(30):
             game.wait_for(lambda line: line.startswith("Player pos: "))
         game.key_up("w")
-        game.frames(5)
+        game.frame_without("W pressed")
         lines = game.lines[mark:]
         positions = parse_positions(lines)
         # Every step is announced by the key line of its frame.
@@ -126,7 +126,7 @@ def test_walking(binary):
         for _ in range(10):
             game.wait_for(lambda line: line == "D pressed")
         game.key_up("d")
-        game.frames(5)
+        game.frame_without("D pressed")
         assert not parse_positions(game.lines[mark:]), "turning moved the player"
         turned = game.screenshot()
         changed = sum(1 for y in range(180, 600) for a, b in zip(turned.row(y), after.row(y))
@@ -146,7 +146,7 @@ def test_pillar_stops_walk(binary):
         turn_end = time.monotonic() + math.pi / 4 - 1 / 60
         wait_until(lambda: time.monotonic() >= turn_end, 5.0, "the turn")
         game.key_up("a")
-        game.frames(5)
+        game.frame_without("A pressed")
 
         mark = len(game.lines)
         game.key_down("w")
