@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,8 +20,11 @@ namespace {
 TEST(MusicOutput, ASecondOfTheLevelOneTrackIsNotSilent) {
   const std::string driver = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
   ASSERT_EQ(driver, "disk") << "run through ctest, which selects the disk driver";
-  const char* file = SDL_getenv("SDL_DISKAUDIOFILE");
-  ASSERT_NE(file, nullptr);
+  // A copy: under sdl2-compat the string lies in SDL 3's own copy of the
+  // environment, which SDL_Quit frees, and the file is read after it.
+  const char* named = SDL_getenv("SDL_DISKAUDIOFILE");
+  ASSERT_NE(named, nullptr);
+  const std::string file = named;
 
   test::FixtureFolder folder("output");
   folder.add_track("creepy_music.mp3", "creepy_music.mp3");

@@ -13,9 +13,10 @@ void write_line(std::ostream& out, std::string_view line) {
 
 std::string format_fixed(double value, int decimals) {
   const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
-  text.resize(static_cast<std::size_t>(size));
+  std::string text(static_cast<std::size_t>(size), '\0');
+  // The string's own terminating zero takes the one snprintf writes (a zero
+  // may be written there), so the digits need no second buffer or resize.
+  std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
   return text;
 }
 

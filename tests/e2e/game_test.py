@@ -90,7 +90,7 @@ def test_walking(binary):
         for _ in range(30):
             game.wait_for(lambda line: line.startswith("Player pos: "))
         game.key_up("w")
-        game.frames(5)
+        game.frame_without("W pressed")
         lines = game.lines[mark:]
         positions = parse_positions(lines)
         # Every step is announced by the key line of its frame.
@@ -126,7 +126,7 @@ def test_walking(binary):
         for _ in range(10):
             game.wait_for(lambda line: line == "D pressed")
         game.key_up("d")
-        game.frames(5)
+        game.frame_without("D pressed")
         assert not parse_positions(game.lines[mark:]), "turning moved the player"
         turned = game.screenshot()
         changed = sum(1 for y in range(180, 600) for a, b in zip(turned.row(y), after.row(y))
@@ -146,7 +146,7 @@ def test_pillar_stops_walk(binary):
         turn_end = time.monotonic() + math.pi / 4 - 1 / 60
         wait_until(lambda: time.monotonic() >= turn_end, 5.0, "the turn")
         game.key_up("a")
-        game.frames(5)
+        game.frame_without("A pressed")
 
         mark = len(game.lines)
         game.key_down("w")
@@ -368,15 +368,22 @@ def test_lines_flushed(binary):
             "lines lost when the game was killed: %r" % game.lines[-5:]
 
 
-def sound(path, seconds):
-    """The first seconds of the disk driver's output, once it holds them."""
+def sound(path, seconds, start=0):
+    """Seconds of the disk driver's output from byte `start` on, once it
+    holds them."""
     size = int(SECOND_OF_SOUND * seconds)
-    wait_until(lambda: os.path.exists(path) and os.path.getsize(path) >= size, 20.0,
+    wait_until(lambda: os.path.exists(path) and os.path.getsize(path) >= start + size, 20.0,
                "%.1f s of sound in %s" % (seconds, path))
     samples = array.array("h")
     with open(path, "rb") as f:
+        f.seek(start)
         samples.frombytes(f.read(size))
     return samples
+
+
+def sound_written(path):
+    """How much of the disk driver's output there is, in whole stereo samples."""
+    return os.path.getsize(path) // 4 * 4 if os.path.exists(path) else 0
 
 
 def test_music(binary):
@@ -388,11 +395,15 @@ def test_music(binary):
         game = Game(session, os.path.join(folder, "murkhollow"),
                     session.env(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output))
         line = game.wait_for(lambda l: not l.startswith("FPS: "))
+        # The output opens before the window and the track starts after it:
+        # what the driver wrote until the track's line is start-up's silence,
+        # which lasts longer than a second on a busy machine under SDL 3.
+        started = sound_written(output)
         # Level 1 plays the first track the folder listing gives.
         assert line == "Playing music: " + os.path.join(folder, listed[0]), line
-        samples = sound(output, 1.0)
+        samples = sound(output, 1.0, started)
         peak = max(map(abs, samples))
-        assert peak > 1000, "the first second of sound is near silent (peak %d)" % peak
+        assert peak > 1000, "the first second of the track is near silent (peak %d)" % peak
         assert_exits_cleanly(game)
 
 

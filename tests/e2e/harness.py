@@ -376,6 +376,21 @@ class Game:
         for _ in range(count):
             self.wait_for(lambda line: line.startswith("FPS: "), timeout)
 
+    def frame_without(self, line, timeout=20.0):
+        """Waits for a whole frame, from the next FPS line on, that does not
+        write `line`. After a key is let go, the first such frame is the one
+        that saw it up: what the key did is over, however long its release
+        took to arrive (through a compositor, longer than a few frames)."""
+        frame = None  # the lines of the frame so far, from its FPS line on
+        while True:
+            got = self.wait_for(lambda _: True, timeout)
+            if got.startswith("FPS: "):
+                if frame is not None and line not in frame:
+                    return
+                frame = []
+            elif frame is not None:
+                frame.append(got)
+
     # The window and the keyboard.
 
     def window(self):

@@ -27,15 +27,7 @@ def release(session, game, key, line):
     """Lets go of the key at `key` and waits for a whole frame without
     `line`: what comes next, the game gets after it has seen the key up."""
     session.key_up(QWERTY[key])
-    frame = None  # the lines of the frame so far, from its FPS line on
-    while True:
-        got = game.wait_for(lambda _: True)
-        if got.startswith("FPS: "):
-            if frame is not None and line not in frame:
-                return
-            frame = []
-        elif frame is not None:
-            frame.append(got)
+    game.frame_without(line)
 
 
 def hold_until_read(session, game, key, line, timeout=20.0):

@@ -41,7 +41,7 @@ def walk(game, steps):
     for _ in range(steps):
         game.wait_for(lambda line: POSITION.match(line))
     game.key_up("w")
-    game.frames(5)
+    game.frame_without("W pressed")
     lines = game.lines[mark:]
     positions = parse_positions(lines)
     for i, line in enumerate(lines):
