@@ -153,8 +153,10 @@ def test_scale_two(binary):
 
 def test_scale_two_sdl_surface(binary):
     """The same on SDL's window surface, which a player gets by choosing how
-    SDL presents it."""
-    scale_two(binary, False, SDL_FRAMEBUFFER_ACCELERATION="opengl")
+    SDL presents it. This machine has no GPU: Mesa is sent straight to its
+    software rasteriser, where it ends up anyway, since Debian 14's Mesa
+    writes its search for a GPU on standard error."""
+    scale_two(binary, False, SDL_FRAMEBUFFER_ACCELERATION="opengl", LIBGL_ALWAYS_SOFTWARE="1")
 
 
 def test_sized_by_compositor(binary):
