@@ -19,7 +19,7 @@ import time
 
 from harness import Game, Session, program_folder, wait_until
 from view import (GRAY, RED, START, TEXT_ROWS, YELLOW, full_health, glyphs, hud_faults,
-                  last_glyph, line_shows, run_of, wall_columns, wall_mismatches)
+                  last_glyph, line_shows, run_of, shot_indicator, wall_columns, wall_mismatches)
 
 TRACKS = ("creepy_music.mp3", "static_sound.mp3")
 NO_TRACKS = "No .mp3 or .wav files found in Murkhollow folder"
@@ -244,10 +244,7 @@ def play_shots(binary):
         assert not bullets_show(1)(start) and not bullets_show(3)(start), \
             "the count 0 looks like a 1 or a 3"
 
-        def indicator(p):
-            return p.count(RED, 396, 286, 420, 306)  # a short red line right of the centre
-
-        assert indicator(start) == 0, "red at the screen centre before any shot"
+        assert shot_indicator(start) == 0, "red at the screen centre before any shot"
 
         # Aim a little left of straight ahead, where the shots fly for a few
         # seconds before any wall: both pictures below must show every shot.
@@ -264,14 +261,14 @@ def play_shots(binary):
         threading.Thread(target=lambda: presses.extend(
             line for line in xev.stdout if "(keysym 0x20, space)" in line), daemon=True).start()
         game.key_down("space")
-        wait_for_shots(game, lambda p: bullets_show(1)(p) and indicator(p) >= 10,
+        wait_for_shots(game, lambda p: bullets_show(1)(p) and shot_indicator(p) >= 10,
                        "one shot in flight")
         wait_until(lambda: len(presses) >= 15, 10.0, "the X server repeating the held Space")
         game.frames(3)
         held = game.screenshot()
         game.key_up("space")
         assert_shots(held, bullets_show(1)(held), "holding Space fired more than one shot")
-        assert_shots(held, indicator(held) >= 10, "no shot indicator from the screen centre")
+        assert_shots(held, shot_indicator(held) >= 10, "no shot indicator from the screen centre")
 
         # Two quick presses are two more shots.
         game.press("space", "space")

@@ -15,7 +15,7 @@ from game_test import (assert_exits_cleanly, in_new_games, main, parse_positions
                        wait_for_shots)
 from harness import WestonGame
 from rdp_session import QWERTY, RdpSession
-from view import PALETTE, RED, window_box
+from view import PALETTE, shot_indicator, window_box
 
 
 def start(session, binary, xwayland):
@@ -59,12 +59,6 @@ def assert_held(session, game, key, line, frames=10):
     held = game.lines[mark:game.cursor]
     release(session, game, key, line)
     return held
-
-
-def shot_indicator(picture):
-    """How much of a shot's red line from the view's centre a picture shows,
-    as the shot tests look for it."""
-    return picture.count(RED, 396, 286, 420, 306)
 
 
 def assert_walks(session, game, key):

@@ -115,6 +115,13 @@ def run_of(picture, x, colour, y0=0, y1=None):
     return (rows[0], rows[-1] + 1) if rows else None
 
 
+def shot_indicator(picture):
+    """How much of the short red line that a shot in flight draws from the
+    centre of an 800 by 600 view (to its right, for a shot heading east) the
+    picture shows."""
+    return picture.count(RED, 396, 286, 420, 306)
+
+
 def full_health(picture):
     """Whether the health bar fills its frame in red."""
     return picture.count(RED, 22, 22, 218, 38) == 196 * 16

@@ -12,7 +12,7 @@ from game_test import (POSITION, assert_exits_cleanly, assert_fails_to_start, as
                        bullet_count, first_picture, in_new_games, main, parse_positions,
                        wait_for_shots)
 from harness import WestonGame, WestonSession
-from view import BLACK, PALETTE, RED, START, hud_faults, window_box
+from view import BLACK, PALETTE, START, hud_faults, shot_indicator, window_box
 
 
 def start(session, binary, **env):
@@ -89,7 +89,7 @@ def play(binary):
         held = game.screenshot()
         game.key_up("space")
         assert_shots(held, bullets_show(1)(held), "holding Space fired more than one shot")
-        assert_shots(held, held.count(RED, 396, 286, 420, 306) >= 10, "no shot indicator")
+        assert_shots(held, shot_indicator(held) >= 10, "no shot indicator")
         game.press("space", "space")
         wait_for_shots(game, bullets_show(3), "Bullets: 3 after two more presses", 5.0)
         assert_exits_cleanly(game)
