@@ -18,8 +18,8 @@ import threading
 import time
 
 from harness import Game, Session, program_folder, wait_until
-from view import (GRAY, RED, START, TEXT_ROWS, YELLOW, full_health, glyphs, hud_faults,
-                  last_glyph, line_shows, run_of, shot_indicator, wall_columns, wall_mismatches)
+from view import (GRAY, RED, START, TEXT_ROWS, YELLOW, full_health, glyphs, heading_seen,
+                  hud_faults, last_glyph, line_shows, run_of, shot_indicator, wall_columns, wall_mismatches)
 
 TRACKS = ("creepy_music.mp3", "static_sound.mp3")
 NO_TRACKS = "No .mp3 or .wav files found in Murkhollow folder"
@@ -141,12 +141,20 @@ def test_pillar_stops_walk(binary):
         game.window()
         # Turn to face north: 2 radians a second for pi/4 seconds. Anything
         # within half a radian of north still walks into the pillar at (3, 2).
-        game.key_down("a")
-        game.wait_for(lambda line: line == "A pressed")
-        turn_end = time.monotonic() + math.pi / 4 - 1 / 60
-        wait_until(lambda: time.monotonic() >= turn_end, 5.0, "the turn")
-        game.key_up("a")
-        game.frame_without("A pressed")
+        # A loaded machine lets go of the key late, so the heading is read
+        # back from the picture and put right with the other key.
+        heading, key = START[2], "a"
+        for _ in range(4):
+            game.key_down(key)
+            game.wait_for(lambda line, key=key: line == key.upper() + " pressed")
+            turn_end = time.monotonic() + abs(heading + math.pi / 2) / 2 - 1 / 60
+            wait_until(lambda: time.monotonic() >= turn_end, 5.0, "the turn")
+            game.key_up(key)
+            game.frame_without(key.upper() + " pressed")
+            heading = heading_seen(game.screenshot(), *START[:2], -math.pi, 0.0)
+            if abs(heading + math.pi / 2) < 0.3:
+                break
+            key = "d" if heading < -math.pi / 2 else "a"
 
         mark = len(game.lines)
         game.key_down("w")

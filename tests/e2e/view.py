@@ -76,6 +76,23 @@ def wall_columns(x, y, angle, width, height):
     return columns
 
 
+def heading_seen(picture, x, y, lo=-math.pi, hi=math.pi):
+    """The heading in [lo, hi] from which (x, y) sees the wall columns the
+    picture shows, to about a hundredth of a radian. Each ray's column is
+    read at its middle; a monster in front of a wall costs only its rays."""
+    scale = picture.width // RAYS
+    rows = [picture.row(r) for r in range(180, picture.height)]
+    seen = [sum(1 for row in rows if row[r * scale + scale // 2] == GRAY) for r in range(RAYS)]
+
+    def error(angle):
+        columns = wall_columns(x, y, angle, picture.width, picture.height)
+        return sum(abs(max(0, bottom - max(top, 180)) - n)
+                   for (_, _, (top, bottom), colour), n in zip(columns, seen) if colour == GRAY)
+
+    best = min((lo + k * 0.05 for k in range(int((hi - lo) / 0.05) + 1)), key=error)
+    return min((best + k * 0.01 for k in range(-5, 6)), key=error)
+
+
 def wall_mismatches(picture, columns, first_row=180, limit=10):
     """Pixels below the HUD that differ from the wall columns over black.
     Pixel columns that show a monster, the exit or a shot are left out."""
