@@ -15,12 +15,13 @@ by_release = $(if $(filter bookworm,$(DEBIAN_CODENAME)),$(1),$(2))
 
 # libdecor's plugin draws the window's title bar and border on a Wayland
 # desktop that leaves them to the program, as weston does. libwayland-dev:
-# the game hands its frames to a Wayland compositor itself. Xlib names the
-# window's desktop entry on X11; rsvg-convert and pngtopam (in netpbm) draw the
-# window's icon from the desktop's when the game is built.
+# the game hands its frames to a Wayland compositor itself, and libdrm-dev:
+# to the card on the console. Xlib names the window's desktop entry on X11;
+# rsvg-convert and pngtopam (in netpbm) draw the window's icon from the
+# desktop's when the game is built.
 RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	libfontconfig-dev fonts-liberation fonts-dejavu-core libdecor-0-plugin-1-cairo libwayland-dev \
-	libx11-dev librsvg2-bin netpbm
+	libdrm-dev libx11-dev librsvg2-bin netpbm
 # On Wayland SDL presents through OpenGL over EGL, here Mesa's software
 # rasteriser: libsdl2-dev brings these in today, named so that the tests do
 # not depend on what its headers happen to need.

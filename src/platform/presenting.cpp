@@ -45,17 +45,23 @@ SDL_Surface* window_surface(SDL_Window* window) {
 
 // On Wayland the frame goes into shared memory that the compositor reads
 // itself, as X11's does: a few percent of a core where SDL's texture took a
-// quarter of one. SDL's window surface stays wherever that cannot work, and
-// wherever a player has chosen how SDL presents it (its
-// SDL_FRAMEBUFFER_ACCELERATION variable). KMSDRM keeps SDL's window surface,
-// a texture page-flipped through EGL on the card; no machine here has a card
-// to try another way on. SDL 2.26 still loads OpenGL for the Wayland window,
-// drawn with or not: its driver flags every window for OpenGL that is not
-// flagged for Vulkan, and a Vulkan window would load Vulkan's drivers
-// instead. SDL 2.32 loads it only for a window that asks.
+// quarter of one. On the console it goes into dumb buffers that we page-flip
+// on SDL's card: SDL's texture there went through GBM and EGL, which without
+// a GPU is Mesa's software rasteriser, and drew 8 frames a second in a
+// virtual machine that shows ours at 60. SDL's window surface stays wherever
+// that cannot work, and wherever a player has chosen how SDL presents it (its
+// SDL_FRAMEBUFFER_ACCELERATION variable). SDL 2.26 still loads OpenGL for the
+// Wayland window, drawn with or not: its driver flags every window for OpenGL
+// that is not flagged for Vulkan, and a Vulkan window would load Vulkan's
+// drivers instead. SDL 2.32 loads it only for a window that asks.
 Presenter::Presenter(SDL_Window* window) : window_(window) {
-  if (is_driver("wayland") && SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) {
+  if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) != nullptr) {
+    return;
+  }
+  if (is_driver("wayland")) {
     wayland_ = WaylandBuffers::open(window);
+  } else if (is_driver("KMSDRM")) {
+    drm_ = DrmBuffers::open(window);
   }
 }
 
@@ -73,6 +79,13 @@ SDL_Surface* Presenter::frame_surface(bool resized) {
     wayland_.reset();
     resized = true;
   }
+  if (drm_ != nullptr) {
+    if (SDL_Surface* surface = drm_->frame()) {
+      return surface;
+    }
+    drm_.reset();
+    resized = true;
+  }
   if (resized || window_surface_ == nullptr) {
     window_surface_ = window_surface(window_);
   }
@@ -82,6 +95,8 @@ SDL_Surface* Presenter::frame_surface(bool resized) {
 void Presenter::present() {
   if (wayland_ != nullptr) {
     wayland_->present();
+  } else if (drm_ != nullptr) {
+    drm_->present();
   } else {
     SDL_UpdateWindowSurface(window_);
   }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/drm_buffers.hpp"
 #include "platform/wayland_buffers.hpp"
 
 namespace murk {
@@ -30,8 +31,9 @@ class Presenter {
 
  private:
   SDL_Window* window_;
-  // Null where SDL's own window surface is used.
+  // Both null where SDL's own window surface is used.
   std::unique_ptr<WaylandBuffers> wayland_;
+  std::unique_ptr<DrmBuffers> drm_;
   SDL_Surface* window_surface_ = nullptr;
 };
 

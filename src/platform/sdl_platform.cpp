@@ -6,7 +6,6 @@
 #include "app/platform_error.hpp"
 #include "platform/font.hpp"
 #include "platform/fullscreen.hpp"
-#include "platform/key_symbols.hpp"
 #include "platform/presenting.hpp"
 #include "platform/sdl_error.hpp"
 #include "platform/window_identity.hpp"
@@ -16,12 +15,8 @@ namespace murk {
 namespace {
 
 constexpr int MAX_FPS = 60;
-
-// Read again in every frame, a few look-ups in SDL's table: the player
-// may switch layouts mid-game.
-KeySymbols current_key_symbols() {
-  return KeySymbols(SDL_GetKeyFromScancode);
-}
+// No event tells of a loadkeys: the console's table is read this often.
+constexpr Uint64 CONSOLE_KEYMAP_READ_MS = 1000;
 
 bool is_held(const Uint8* state, const KeySymbols& symbols, SDL_Keycode letter) {
   return state[symbols.key_for(letter)] != 0;
@@ -89,6 +84,10 @@ void SdlPlatform::open(DisplayState& display) {
   SDL_ShowWindow(window_);
   connection_.emplace(window_);
   presenter_.emplace(window_);
+  if (video_driver() == "KMSDRM") {
+    console_keys_ = ConsoleKeymap::open();
+    console_keys_read_ = SDL_GetTicks64();
+  }
   // A compositor that sizes its windows itself may have given another size.
   SDL_Surface* screen = presenter_->frame_surface(false);
   set_display(display, screen, screen->w, screen->h);
@@ -107,6 +106,7 @@ void SdlPlatform::close() {
     TTF_CloseFont(font_);
     font_ = nullptr;
   }
+  console_keys_.reset();
   presenter_.reset();
   connection_.reset();
   if (window_ != nullptr) {
@@ -126,9 +126,16 @@ int SdlPlatform::tick() {
   return clock_->tick(MAX_FPS);
 }
 
+KeySymbols SdlPlatform::key_symbols() const {
+  if (console_keys_ != nullptr) {
+    return KeySymbols([&keymap = *console_keys_](SDL_Scancode key) { return keymap(key); });
+  }
+  return KeySymbols(SDL_GetKeyFromScancode);
+}
+
 HeldKeys SdlPlatform::held_keys() const {
   const Uint8* state = SDL_GetKeyboardState(nullptr);
-  const KeySymbols symbols = current_key_symbols();
+  const KeySymbols symbols = key_symbols();
   return {is_held(state, symbols, SDLK_w), is_held(state, symbols, SDLK_s),
           is_held(state, symbols, SDLK_a), is_held(state, symbols, SDLK_d)};
 }
@@ -136,7 +143,11 @@ HeldKeys SdlPlatform::held_keys() const {
 void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& display) {
   commands.clear();
   bool resized = false;
-  KeySymbols symbols = current_key_symbols();
+  if (console_keys_ != nullptr && SDL_GetTicks64() - console_keys_read_ >= CONSOLE_KEYMAP_READ_MS) {
+    console_keys_->read();
+    console_keys_read_ = SDL_GetTicks64();
+  }
+  KeySymbols symbols = key_symbols();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) {
@@ -151,9 +162,12 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
       resized = true;
     } else if (event.type == SDL_KEYMAPCHANGED) {
       // The keys that follow in this drain were typed in the new layout.
-      symbols = current_key_symbols();
+      symbols = key_symbols();
     } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-      const SDL_Keycode key = symbols.symbol_of(event.key.keysym.scancode, event.key.keysym.sym);
+      const SDL_Scancode place = event.key.keysym.scancode;
+      const SDL_Keycode typed =
+          console_keys_ != nullptr ? (*console_keys_)(place) : event.key.keysym.sym;
+      const SDL_Keycode key = symbols.symbol_of(place, typed);
       if (key == SDLK_SPACE) {
         commands.push_back(Command::Fire);
       } else if (key == SDLK_f) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -12,8 +13,10 @@
 #include "app/display_state.hpp"
 #include "app/frame_platform.hpp"
 #include "app/platform_error.hpp"
+#include "platform/console_keymap.hpp"
 #include "platform/display_connection.hpp"
 #include "platform/frame_clock.hpp"
+#include "platform/key_symbols.hpp"
 #include "platform/presenting.hpp"
 #include "platform/sound_output.hpp"
 #include "world/input.hpp"
@@ -44,6 +47,9 @@ class SdlPlatform {
  private:
   void open(DisplayState& display);
   void close();
+  // Read again in every frame, a few look-ups in a table: the player may
+  // switch layouts mid-game.
+  KeySymbols key_symbols() const;
 
   // Runs a step that may fail for want of a display. When the display went
   // away under it, in the middle of the frame, that is the failure reported,
@@ -70,6 +76,9 @@ class SdlPlatform {
   std::optional<DisplayConnection> connection_;
   std::optional<Presenter> presenter_;
   std::optional<FrameClock> clock_;
+  // On the console, where SDL reads every key by its US place: null elsewhere.
+  std::unique_ptr<ConsoleKeymap> console_keys_;
+  Uint64 console_keys_read_ = 0;
   TTF_Font* font_ = nullptr;
 };
 
