@@ -14,7 +14,9 @@ namespace murk {
 
 namespace {
 
-constexpr int BUFFERS = 2;
+// One on screen, one flipping to, one drawn in: a frame never waits for
+// the last one's flip before it is drawn.
+constexpr int BUFFERS = 3;
 // A flip that has not come after this long will not come: the card was taken
 // from us (another virtual terminal), and the next frame sets the mode anew.
 constexpr int FLIP_TIMEOUT_MS = 100;
@@ -43,6 +45,7 @@ struct DrmBuffers::Buffer {
   std::uint64_t size = 0;
   std::uint32_t framebuffer = 0;
   unsigned char* pixels = nullptr;
+  SDL_Surface* surface = nullptr;  // over `pixels`
 };
 
 namespace {
@@ -131,10 +134,13 @@ bool make_buffer(int fd, int width, int height, DrmBuffers::Buffer& buffer) {
     return false;
   }
   buffer.pixels = static_cast<unsigned char*>(pixels);
-  return true;
+  buffer.surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels, width, height, 32, static_cast<int>(buffer.pitch), SDL_PIXELFORMAT_RGB888);
+  return buffer.surface != nullptr;
 }
 
 void free_buffer(int fd, DrmBuffers::Buffer& buffer) {
+  SDL_FreeSurface(buffer.surface);
   if (buffer.pixels != nullptr) {
     munmap(buffer.pixels, buffer.size);
   }
@@ -149,8 +155,11 @@ void free_buffer(int fd, DrmBuffers::Buffer& buffer) {
   buffer = DrmBuffers::Buffer{};
 }
 
+// The flip's buffer is on screen now.
 void flip_done(int, unsigned, unsigned, unsigned, void* data) {
-  *static_cast<bool*>(data) = false;
+  auto* screen = static_cast<int*>(data);
+  screen[0] = screen[1];
+  screen[1] = -1;
 }
 
 }  // namespace
@@ -170,11 +179,16 @@ std::unique_ptr<DrmBuffers> DrmBuffers::open(SDL_Window* window) {
     return nullptr;
   }
   card->before = drmModeGetCrtc(card->fd, card->crtc);
-  return std::unique_ptr<DrmBuffers>(new DrmBuffers(std::move(card)));
+  // Where the card's memory is slow to read (mapped write-combined, or
+  // across a bus), its driver asks for a copy in ordinary memory to draw in:
+  // drawing reads too, where it blends the wash over the view.
+  std::uint64_t shadow = 0;
+  drmGetCap(card->fd, DRM_CAP_DUMB_PREFER_SHADOW, &shadow);
+  return std::unique_ptr<DrmBuffers>(new DrmBuffers(std::move(card), shadow != 0));
 }
 
-DrmBuffers::DrmBuffers(std::unique_ptr<Card> card)
-    : card_(std::move(card)), buffers_(new Buffer[BUFFERS]) {}
+DrmBuffers::DrmBuffers(std::unique_ptr<Card> card, bool shadow)
+    : card_(std::move(card)), buffers_(new Buffer[BUFFERS]), shadow_(shadow) {}
 
 DrmBuffers::~DrmBuffers() {
   wait_for_flip();
@@ -198,7 +212,19 @@ SDL_Surface* DrmBuffers::frame() {
   if ((width != width_ || height != height_) && !resize(width, height)) {
     return nullptr;
   }
-  return canvas_;
+  if (shadow_) {
+    return canvas_;
+  }
+  drawn_ = free_buffer_index();
+  return buffers_[drawn_].surface;
+}
+
+int DrmBuffers::free_buffer_index() const {
+  int free = 0;
+  while (free == screen_[SHOWN] || free == screen_[FLIPPING]) {
+    ++free;
+  }
+  return free;
 }
 
 bool DrmBuffers::resize(int width, int height) {
@@ -213,10 +239,12 @@ bool DrmBuffers::resize(int width, int height) {
       return false;
     }
   }
-  canvas_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-  if (canvas_ == nullptr) {
-    release_buffers();
-    return false;
+  if (shadow_) {
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (canvas_ == nullptr) {
+      release_buffers();
+      return false;
+    }
   }
   width_ = width;
   height_ = height;
@@ -231,49 +259,53 @@ void DrmBuffers::release_buffers() {
   canvas_ = nullptr;
   width_ = height_ = 0;
   mode_set_ = false;
+  screen_[SHOWN] = screen_[FLIPPING] = -1;
 }
 
 void DrmBuffers::wait_for_flip() {
   drmEventContext events{};
   events.version = 2;
   events.page_flip_handler = flip_done;
-  while (flip_pending_) {
+  while (screen_[FLIPPING] >= 0) {
     pollfd card{card_->fd, POLLIN, 0};
     const int ready = poll(&card, 1, FLIP_TIMEOUT_MS);
     if (ready < 0 && errno == EINTR) {
       continue;
     }
     if (ready <= 0 || drmHandleEvent(card_->fd, &events) != 0) {
-      flip_pending_ = false;
+      screen_[FLIPPING] = -1;
       mode_set_ = false;
     }
   }
 }
 
 void DrmBuffers::present() {
-  if (canvas_ == nullptr) {
+  if (width_ == 0) {
     return;
   }
-  wait_for_flip();
-  const int next = mode_set_ ? 1 - shown_ : shown_;
-  Buffer& buffer = buffers_[next];
-  const auto* from = static_cast<const unsigned char*>(canvas_->pixels);
-  const auto row = static_cast<std::size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y) {
-    std::memcpy(buffer.pixels + static_cast<std::size_t>(y) * buffer.pitch,
-                from + static_cast<std::size_t>(y) * canvas_->pitch, row);
+  if (shadow_) {
+    drawn_ = free_buffer_index();
+    const Buffer& buffer = buffers_[drawn_];
+    const auto* from = static_cast<const unsigned char*>(canvas_->pixels);
+    const auto row = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y) {
+      std::memcpy(buffer.pixels + static_cast<std::size_t>(y) * buffer.pitch,
+                  from + static_cast<std::size_t>(y) * canvas_->pitch, row);
+    }
   }
+  // A card takes one flip at a time; the last one is all but always done.
+  wait_for_flip();
+  const Buffer& buffer = buffers_[drawn_];
   if (mode_set_ && drmModePageFlip(card_->fd, card_->crtc, buffer.framebuffer,
-                                   DRM_MODE_PAGE_FLIP_EVENT, &flip_pending_) == 0) {
-    flip_pending_ = true;
-    shown_ = next;
+                                   DRM_MODE_PAGE_FLIP_EVENT, screen_) == 0) {
+    screen_[FLIPPING] = drawn_;
     return;
   }
   // The first frame at this size, or a flip refused: the mode is set with it.
   drmModeModeInfo mode = *mode_of_size(card_->modes, width_, height_);
   mode_set_ = drmModeSetCrtc(card_->fd, card_->crtc, buffer.framebuffer, 0, 0, &card_->connector, 1,
                              &mode) == 0;
-  shown_ = next;
+  screen_[SHOWN] = mode_set_ ? drawn_ : -1;
   // Refused from the start, not master of the card, say: SDL's own surface
   // from the next frame on. Refused later, the card was taken from us for a
   // while, and each frame tries again.

@@ -23,30 +23,32 @@ class DrmBuffers {
   // the size of the display mode SDL chose for it. Null when the card will not
   // show our buffers at that size: then SDL's own surface has to do.
   SDL_Surface* frame();
-  // Copies the frame into a buffer the screen is not showing and flips to it
-  // at the next vertical blank.
+  // Flips to the frame's buffer at the next vertical blank.
   void present();
 
   struct Card;
   struct Buffer;
 
  private:
-  explicit DrmBuffers(std::unique_ptr<Card> card);
+  DrmBuffers(std::unique_ptr<Card> card, bool shadow);
   bool resize(int width, int height);
   void release_buffers();
   void wait_for_flip();
+  int free_buffer_index() const;
 
   std::unique_ptr<Card> card_;
   std::unique_ptr<Buffer[]> buffers_;
-  // The frame is drawn in ordinary memory and copied once into the card's:
-  // a dumb buffer may be mapped write-combined, where the reads of drawing
-  // (the blended wash, say) would crawl.
+  // Where the card's driver prefers it, the frame is drawn in ordinary
+  // memory and copied into the card's whole; else straight into the card's.
+  bool shadow_ = false;
   SDL_Surface* canvas_ = nullptr;
   int width_ = 0;
   int height_ = 0;
-  int shown_ = 0;  // the buffer on screen, or flipping to it
+  // The buffers on screen and being flipped to, by index; -1 for none.
+  enum { SHOWN, FLIPPING };
+  int screen_[2] = {-1, -1};
+  int drawn_ = 0;  // the buffer of the frame being drawn
   bool mode_set_ = false;
-  bool flip_pending_ = false;
   bool ever_shown_ = false;
   bool refused_ = false;
 };
