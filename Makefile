@@ -42,6 +42,13 @@ TEST_PACKAGES += lintian devscripts mandoc groff-base python3-debian
 # and PulseAudio service, a session bus for them, and the PulseAudio daemon),
 # and parec and pactl to record from them and ask them.
 TEST_PACKAGES += pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils dbus-daemon
+# The console test: a QEMU guest (TCG, no KVM needed) of this release, made by
+# tools/console-guest with debootstrap and mkfs.ext4 (e2fsprogs), and the
+# simplest client beside the game, built on libdrm. CONSOLE_TEST=no leaves
+# the test and its packages out, as tools/debian-check does in its chroots.
+CONSOLE_TEST := yes
+console_test = $(if $(filter no,$(CONSOLE_TEST)),$(2),$(1))
+TEST_PACKAGES += $(call console_test,qemu-system-x86 debootstrap e2fsprogs libdrm-dev)
 # dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
 # dpkg-dev) and file find the package's library dependencies.
 # The package's AppStream metadata takes the form that this release's
@@ -85,10 +92,12 @@ run: deps-run
 	cd $(BUILD) && ./murkhollow
 
 test: deps-test
-	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=ON
+	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=ON -DMURK_CONSOLE_TEST=$(call console_test,ON,OFF)
 	cmake --build $(BUILD) -j $(JOBS)
+	$(call console_test,$(SUDO) tools/console-guest $(BUILD)/murkhollow $(BUILD)/dumb-flip)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	cmake -S . -B $(SANITIZED_BUILD) -DMURK_BUILD_TESTS=ON -DMURK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(SANITIZED_BUILD) -DMURK_BUILD_TESTS=ON -DMURK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+	  -DMURK_CONSOLE_TEST=OFF
 	cmake --build $(SANITIZED_BUILD) -j 2
 	# Timing tests say nothing under the sanitizers' slowdown.
 	ctest --test-dir $(SANITIZED_BUILD) --output-on-failure -j 2 -LE 'e2e|install' -E '^FrameClock\.'
