@@ -64,8 +64,10 @@ def window_shot(guest):
         picture = guest.screenshot()
         box = window_box(picture)
         if box is None or box[2:] != (800, 600):
-            raise ScreenshotError("no whole 800x600 picture on the %dx%d screen (box %r)"
-                                  % (picture.width, picture.height, box))
+            colours = set(picture.pixels)
+            raise ScreenshotError("no whole 800x600 picture on the %dx%d screen (box %r%s)" % (
+                picture.width, picture.height, box,
+                ", the screen all #%06x" % colours.pop() if len(colours) == 1 else ""))
         return picture.crop(*box)
     return shot
 
