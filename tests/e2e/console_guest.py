@@ -256,8 +256,10 @@ class Guest:
         words = ["%s=%s" % item for item in (env or {}).items()] + list(argv)
         self.run("rm -f /run/murk-game.pid; openvt -c 1 -s -f -- /usr/local/bin/murk-game "
                  + " ".join(shell_quote(w) for w in words))
-        game.proc.pid = int(wait_until(lambda: self.call("cat /run/murk-game.pid")[1].strip(),
-                                       20.0, "the game's process id"))
+        def pid():
+            status, output = self.call("cat /run/murk-game.pid 2>/dev/null")
+            return status == 0 and output.strip()
+        game.proc.pid = int(wait_until(pid, 20.0, "the game's process id"))
         return game
 
     def close(self):

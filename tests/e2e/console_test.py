@@ -64,8 +64,10 @@ def window_shot(guest):
         picture = guest.screenshot()
         box = window_box(picture)
         if box is None or box[2:] != (800, 600):
-            raise ScreenshotError("no whole 800x600 picture on the %dx%d screen (box %r)"
-                                  % (picture.width, picture.height, box))
+            colours = set(picture.pixels)
+            raise ScreenshotError("no whole 800x600 picture on the %dx%d screen (box %r%s)" % (
+                picture.width, picture.height, box,
+                ", the screen all #%06x" % colours.pop() if len(colours) == 1 else ""))
         return picture.crop(*box)
     return shot
 
@@ -77,12 +79,16 @@ def switch(game, mode, width, height):
 
 
 def walks(game, qcode, steps=3):
-    """Holds the key until the player has taken `steps` steps, each after a
-    "W pressed" line of its frame."""
+    """Holds the key until the player has taken `steps` steps east, each
+    after a "W pressed" line of its frame; returns where the player stopped
+    (x, y, heading)."""
     mark = len(game.lines)
     game.key_down(qcode)
-    for _ in range(steps):
-        game.wait_for(lambda line: line.startswith("Player pos: "), 20.0)
+    try:
+        for _ in range(steps):
+            game.wait_for(lambda line: line.startswith("Player pos: "), 20.0)
+    except AssertionError as error:
+        raise AssertionError("qcode %s held: no walk (%s)" % (qcode, error)) from None
     game.key_up(qcode)
     game.frame_without("W pressed", 20.0)
     lines = game.lines[mark:]
@@ -92,6 +98,7 @@ def walks(game, qcode, steps=3):
     positions = parse_positions(lines)
     assert all(y == START[1] for _, y in positions) and positions[-1][0] > START[0], \
         "not walking east: %r" % positions
+    return positions[-1] + (START[2],)
 
 
 def stands(game, qcode, frames=10):
@@ -119,14 +126,13 @@ def play(guest, mode):
     wait_for_shots(game, lambda p: bullets_show(1)(p) and shot_indicator(p) >= 10,
                    "one shot in flight", 30.0)
 
-    walks(game, "w")
+    at = walks(game, "w")
 
+    # Full screen draws the view at the card's mode, which fills the screen.
     switch(game, "Fullscreen", *mode)
-    game.wait_for_picture(lambda p: (p.width, p.height) == mode and hud_faults(p) == [], 30.0,
-                          "the game's picture at the card's %dx%d" % mode)
+    first_picture(game, *mode, at=at)
     switch(game, "Windowed", 800, 600)
-    game.wait_for_picture(lambda p: hud_faults(p) == [], 30.0, "the 800x600 picture again",
-                          shot=shot)
+    first_picture(game, shot=shot, at=at)
     assert_exits_cleanly(game)
 
 
@@ -192,7 +198,7 @@ def french(guest):
     guest.run("sed -i 's/^XKBLAYOUT=.*/XKBLAYOUT=\"fr\"/; s/^XKBVARIANT=.*/XKBVARIANT=\"\"/' "
               "/etc/default/keyboard && setupcon -k --force")
     # Key 44, QWERTY's z, now types w; key 17, QWERTY's w, types z.
-    keys = guest.run("dumpkeys -1 | grep -E '^keycode +(17|44) = '")
+    keys = guest.run("dumpkeys -1 | grep -E '^plain\\s+keycode +(17|44) = '")
     assert re.search(r"keycode +44 = \+?w\b", keys) and re.search(r"keycode +17 = \+?z\b", keys), \
         "the console's keymap is not AZERTY: %r" % keys
     game = start_game(guest)
