@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the tools that make Debian systems from this machine's mirror
 # (debian-check, console-guest): apt_source_of SUITE prints the mirror of
 # SUITE among this machine's apt sources, or nothing.

@@ -101,13 +101,18 @@ def walks(game, qcode, steps=3):
     return positions[-1] + (START[2],)
 
 
-def stands(game, qcode, frames=10):
-    """Holds the key for that many frames, in which the player must not walk."""
+def stands(game, qcode):
+    """Holds the key, and then D, which turns on QWERTY and AZERTY alike, as
+    a witness: keys arrive in order, so while D's line shows, the key is
+    held too. No frame may walk."""
     mark = len(game.lines)
     game.key_down(qcode)
-    game.frames(frames, 20.0)
+    game.key_down("d")
+    for _ in range(5):
+        game.wait_for(lambda line: line == "D pressed", 20.0)
+    game.key_up("d")
     game.key_up(qcode)
-    game.frames(2, 20.0)
+    game.frame_without("D pressed", 20.0)
     walked = [l for l in game.lines[mark:] if l == "W pressed" or l.startswith("Player pos: ")]
     assert not walked, "qcode %s walked: %r" % (qcode, walked[:4])
 
