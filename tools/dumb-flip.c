@@ -1,6 +1,8 @@
 /* The simplest client of the console's graphics, as a yardstick for the
  * game's frame rate there: two dumb buffers, every pixel of the back one
- * written each frame, a page flip waited for, for a number of seconds.
+ * written each frame, a page flip waited for, for a number of seconds, at
+ * most 60 frames a second as the game draws them (a virtual card's flips come
+ * as fast as they are asked for).
  *
  *   dumb-flip SECONDS [WIDTHxHEIGHT]
  *
@@ -111,8 +113,17 @@ int main(int argc, char** argv) {
 
   drmEventContext events = {.version = 2, .page_flip_handler = flipped};
   unsigned frames = 0;
+  struct timespec due;
+  clock_gettime(CLOCK_MONOTONIC, &due);
   double start = now(), elapsed = 0;
   while (elapsed < seconds) {
+    due.tv_nsec += 1000000000L / 60;
+    if (due.tv_nsec >= 1000000000L) {
+      due.tv_sec++;
+      due.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, NULL) == EINTR) {
+    }
     struct buffer* back = &buffers[(frames + 1) % 2];
     uint32_t colour = (frames * 3u & 255) << 16 | (frames * 5u & 255) << 8 | (frames * 7u & 255);
     for (unsigned y = 0; y < mode->vdisplay; y++) {

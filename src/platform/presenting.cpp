@@ -15,6 +15,14 @@ bool is_driver(const char* name) {
   return driver != nullptr && std::strcmp(driver, name) == 0;
 }
 
+// SDL 2.26's window surface on the console is a texture of its desktop
+// OpenGL renderer by default, which showed a black screen on a virtual
+// card; its OpenGL ES renderer, the console's own kind of OpenGL, shows the
+// frame. Read when SDL first makes the surface, after our buffers failed.
+void use_console_texture() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "opengles2");
+}
+
 }  // namespace
 
 // The frame is drawn in software; what differs is how each video driver hands
@@ -46,9 +54,10 @@ SDL_Surface* window_surface(SDL_Window* window) {
 // On Wayland the frame goes into shared memory that the compositor reads
 // itself, as X11's does: a few percent of a core where SDL's texture took a
 // quarter of one. On the console it goes into dumb buffers that we page-flip
-// on SDL's card: SDL's texture there went through GBM and EGL, which without
-// a GPU is Mesa's software rasteriser, and drew 8 frames a second in a
-// virtual machine that shows ours at 60. SDL's window surface stays wherever
+// on SDL's card: SDL's texture there goes through GBM and EGL, which without
+// a GPU is Mesa's software rasteriser, and drew under 3 frames a second with
+// both of a virtual machine's processors busy, where ours come at 60 with a
+// part of one. SDL's window surface stays wherever
 // that cannot work, and wherever a player has chosen how SDL presents it (its
 // SDL_FRAMEBUFFER_ACCELERATION variable). SDL 2.26 still loads OpenGL for the
 // Wayland window, drawn with or not: its driver flags every window for OpenGL
@@ -62,6 +71,9 @@ Presenter::Presenter(SDL_Window* window) : window_(window) {
     wayland_ = WaylandBuffers::open(window);
   } else if (is_driver("KMSDRM")) {
     drm_ = DrmBuffers::open(window);
+    if (drm_ == nullptr) {
+      use_console_texture();
+    }
   }
 }
 
@@ -84,6 +96,7 @@ SDL_Surface* Presenter::frame_surface(bool resized) {
       return surface;
     }
     drm_.reset();
+    use_console_texture();
     resized = true;
   }
   if (resized || window_surface_ == nullptr) {

@@ -216,7 +216,6 @@ def main(binary, client):
     # A test ended by ctest's SIGTERM still stops what it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     started = time.monotonic()
-    skip = os.environ.get("MURK_CONSOLE_SKIP", "").split(",")
     folder = os.path.dirname(os.path.abspath(binary))
     image = guest_folder(binary, client)
     with tempfile.TemporaryDirectory(prefix="murk-console-share-") as shared:
@@ -227,9 +226,6 @@ def main(binary, client):
             # The measurement first, so that its numbers show whatever fails after.
             steps = (("measure", measure), ("play", play), ("french", lambda g, _: french(g)))
             for name, step in steps:
-                if name in skip:
-                    print("console: %s skipped (MURK_CONSOLE_SKIP)" % name)
-                    continue
                 step_started = time.monotonic()
                 step(guest, mode)
                 print("console: %s passed in %.1f s" % (name, time.monotonic() - step_started),
