@@ -155,13 +155,17 @@ def cpu_clock(guest, pid):
 
 def game_rates(guest, game):
     """(frames per second, % of one processor) of the running game over
-    SECONDS, its frames counted by their FPS lines."""
+    SECONDS: its frames counted by the FPS lines that arrive in that time on
+    the host's clock, its processor time over the guest's own clock, as each
+    question to the guest takes a while."""
     used, since = cpu_clock(guest, game.proc.pid)
-    mark = len(game.lines)
+    start = time.monotonic()
     time.sleep(SECONDS)
-    frames = sum(1 for line in game.lines[mark:] if line.startswith("FPS: "))
+    end = time.monotonic()
     used_now, now = cpu_clock(guest, game.proc.pid)
-    return frames / (now - since), 100.0 * (used_now - used) / (now - since)
+    frames = sum(1 for line, stamp in zip(game.lines, game.stamps)
+                 if start <= stamp < end and line.startswith("FPS: "))
+    return frames / (end - start), 100.0 * (used_now - used) / (now - since)
 
 
 def client_rates(guest, size=""):
