@@ -57,8 +57,8 @@ SDL_Surface* window_surface(SDL_Window* window) {
 // on SDL's card: SDL's texture there goes through GBM and EGL, which without
 // a GPU is Mesa's software rasteriser, and drew under 3 frames a second with
 // both of a virtual machine's processors busy, where ours come at 60 with a
-// part of one. SDL's window surface stays wherever
-// that cannot work, and wherever a player has chosen how SDL presents it (its
+// part of one. SDL's window surface stays wherever that cannot work, and
+// wherever a player has chosen how SDL presents it (its
 // SDL_FRAMEBUFFER_ACCELERATION variable). SDL 2.26 still loads OpenGL for the
 // Wayland window, drawn with or not: its driver flags every window for OpenGL
 // that is not flagged for Vulkan, and a Vulkan window would load Vulkan's
