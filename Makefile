@@ -44,11 +44,12 @@ TEST_PACKAGES += lintian devscripts mandoc groff-base python3-debian
 TEST_PACKAGES += pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils dbus-daemon
 # The console test: a QEMU guest (TCG, no KVM needed) of this release, made by
 # tools/console-guest with debootstrap and mkfs.ext4 (e2fsprogs), and the
-# simplest client beside the game, built on libdrm. CONSOLE_TEST=no leaves
-# the test and its packages out, as tools/debian-check does in its chroots.
+# simplest client beside the game, built on libdrm as the game is.
+# CONSOLE_TEST=no leaves the test and its packages out, as tools/debian-check
+# does in its chroots.
 CONSOLE_TEST := yes
 console_test = $(if $(filter no,$(CONSOLE_TEST)),$(2),$(1))
-TEST_PACKAGES += $(call console_test,qemu-system-x86 debootstrap e2fsprogs libdrm-dev)
+TEST_PACKAGES += $(call console_test,qemu-system-x86 debootstrap e2fsprogs)
 # dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
 # dpkg-dev) and file find the package's library dependencies.
 # The package's AppStream metadata takes the form that this release's
