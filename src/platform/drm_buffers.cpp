@@ -194,10 +194,10 @@ DrmBuffers::~DrmBuffers() {
   wait_for_flip();
   // SDL gives the console back too when the window goes, but only where it
   // set a mode itself.
-  const drmModeCrtc* before = card_->before;
+  drmModeCrtc* before = card_->before;
   if (mode_set_ && before != nullptr && before->mode_valid != 0) {
     drmModeSetCrtc(card_->fd, before->crtc_id, before->buffer_id, before->x, before->y,
-                   &card_->connector, 1, &card_->before->mode);
+                   &card_->connector, 1, &before->mode);
   }
   release_buffers();
 }
