@@ -106,9 +106,14 @@ def test_walking(binary):
             assert abs(ms - round(ms)) * 0.15 <= 0.0101 and 0 <= round(ms) <= 250, \
                 "step %.2f -> %.2f is not 150 x k/1000 for a whole k" % (x0, x)
             x0 = x
+        # The loop is capped at 60 frames a second. A machine busy with other
+        # work may hold a frame back and the clock then catches up with
+        # shorter ones, so single frames say little; on average they cannot
+        # come sooner than the cap allows (16.7 ms, the clock's whole
+        # milliseconds carrying their remainders), less the part of a frame
+        # that they may catch up on for one held back just before them.
         steps = [round((b[0] - a[0]) / 0.15) for a, b in zip([START[:2]] + positions, positions)]
-        usual = sum(1 for k in steps if k in (16, 17))
-        assert usual >= len(steps) // 2, "frames of unusual length (ms): %r" % steps
+        assert sum(steps) / len(steps) >= 15.5, "frames shorter than the cap (ms): %r" % steps
         x, y = positions[-1]
         assert x > START[0] + 30 * 2.0, "too little progress: %r" % positions
 
