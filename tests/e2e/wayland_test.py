@@ -206,11 +206,19 @@ def test_xwayland(binary):
         assert_exits_cleanly(game)
 
 
+def on_sdl3(game):
+    """Whether the game runs on SDL 3, under sdl2-compat."""
+    with open("/proc/%d/maps" % game.proc.pid) as f:
+        return any("/libSDL3.so" in line for line in f)
+
+
 def test_cage(binary):
     """Cage, the kiosk compositor, asks the game to draw its own window frame
-    and sizes the window to its output: the window is shown there and takes
-    the keys, at the output's size in each mode, on the game's own buffers
-    and on SDL's window surface alike."""
+    and keeps the window maximized: the window is shown there and takes the
+    keys, on the game's own buffers and on SDL's window surface alike, and
+    fills the output in full screen. In the window mode SDL 2 takes the size
+    cage gives it; SDL 3 keeps a window of fixed size at its own, in the
+    output's top left corner."""
     size = CageSession.SCREEN
     for own_buffers, env in ((True, {}), (False, dict(SDL_FRAMEBUFFER_ACCELERATION="opengl",
                                                       LIBGL_ALWAYS_SOFTWARE="1"))):
@@ -220,14 +228,20 @@ def test_cage(binary):
                                     [os.path.join(os.path.dirname(binary), t) for t in TRACKS])
             os.chmod(folder, 0o755)
             game = start(session, os.path.join(folder, "murkhollow"), **env)
-            first_picture(game, *size, shot=game.output_shot)
+            game.frames(1)  # SDL loaded
+            windowed = (800, 600) if on_sdl3(game) else size
+
+            def corner():
+                return game.output_shot().crop(0, 0, *windowed)
+
+            first_picture(game, *windowed, shot=corner)
             assert in_own_buffers(game) == own_buffers
             there = walk(game, 10)
-            first_picture(game, *size, shot=game.output_shot, at=there)
+            first_picture(game, *windowed, shot=corner, at=there)
             switch(game, "Fullscreen", *size)
             first_picture(game, *size, shot=game.output_shot, at=there)
-            switch(game, "Windowed", *size)
-            first_picture(game, *size, shot=game.output_shot, at=walk(game, 10))
+            switch(game, "Windowed", *windowed)
+            first_picture(game, *windowed, shot=corner, at=walk(game, 10))
             assert_exits_cleanly(game)
 
 
