@@ -35,6 +35,9 @@ TEST_PACKAGES := $(RUN_PACKAGES) googletest libgtest-dev libbenchmark-dev python
 # weston's own /tmp.
 TEST_PACKAGES += $(call by_release,freerdp2-x11,freerdp3-x11) python3-xlib \
 	openssl util-linux mount
+# Cage, the kiosk compositor of arcade cabinets and single-game machines, for
+# the Wayland test that plays the game under it.
+TEST_PACKAGES += cage
 # What judges the package: lintian, hardening-check (in devscripts), the manual
 # page's two linters and the parser of its copyright file.
 TEST_PACKAGES += lintian devscripts mandoc groff-base python3-debian

@@ -79,8 +79,12 @@ void toggle_fullscreen(SDL_Window* window, Presenter& presenter, DisplayState& d
                           sdl_error_or("the " + video_driver() + " video driver refused it"));
     }
     // A compositor that sizes its windows itself (a tiling one, or weston's
-    // kiosk shell) keeps its own size, and the frame is drawn at that.
-    SDL_SetWindowSize(window, WINDOWED_WIDTH, WINDOWED_HEIGHT);
+    // kiosk shell) keeps its own size, and the frame is drawn at that. One
+    // that keeps the window maximized (cage) would let SDL shrink it to the
+    // size asked into the corner of its screen, and is not asked.
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) == 0) {
+      SDL_SetWindowSize(window, WINDOWED_WIDTH, WINDOWED_HEIGHT);
+    }
   }
   wait_for_switch(window, display.is_fullscreen);
   // The size is read back from the surface made for it, whatever was asked.

@@ -59,6 +59,16 @@ void SdlPlatform::open(DisplayState& display) {
   // compositor, on standard error. Set after SDL_Init, which sets the
   // priorities afresh under SDL 3.
   SDL_LogSetPriority(SDL_LOG_CATEGORY_VIDEO, SDL_LOG_PRIORITY_CRITICAL);
+  // A Wayland compositor without xdg-decoration (weston, GNOME) has had SDL
+  // load libdecor in SDL_Init, to draw the window's frame. One that offers
+  // it SDL asks to draw the frame; where it answers that the program should
+  // (cage, the kiosk compositor, unless started with -d), SDL 2.26 takes the
+  // window down to put it up again through libdecor, but not while
+  // SDL_ShowWindow is still under way: the window would never be mapped nor
+  // get a key. Without libdecor from here on, SDL leaves such a window as it
+  // is, without a frame, and cage gives it its whole screen, as it gives the
+  // game through XWayland. A player's own variable still takes precedence.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   TTF_Init();
   choose_presenting();
 

@@ -11,6 +11,7 @@ outright.
 import array
 import fcntl
 import os
+import pwd
 import random
 import re
 import shutil
@@ -111,6 +112,11 @@ class Session:
                                 start_new_session=True, **kwargs)
         self._procs.append(proc)
         return proc
+
+    def command(self, argv):
+        """The command line that runs a client of the session's display (the
+        game): as this user, here."""
+        return list(argv)
 
     def x_env(self):
         """The environment of an X client of the private server."""
@@ -289,6 +295,85 @@ path=
         return env
 
 
+class CageSession(Session):
+    """Cage, the kiosk compositor of single-game machines, on a private Xvfb
+    through wlroots' X11 back end, whose output fills the X screen. Cage
+    refuses to run as root: run by root, it and its clients run as nobody,
+    in a runtime folder of nobody's own. It offers what WestonGame reads of a
+    WestonSession: the output's X window and its scale."""
+
+    SCREEN = (1024, 768)  # the size wlroots' X11 back end gives its output
+
+    def __init__(self):
+        self.output = self.SCREEN
+        self.scale = 1
+        self.cage = None
+        self.output_window = None
+        self.runtime = None
+        self.socket = None
+        # setpriv clears the parent-death signal as it changes the user:
+        # the inner one sets it again.
+        self._user = pwd.getpwnam("nobody") if os.geteuid() == 0 else None
+        self._as_user = [] if self._user is None else [
+            "setpriv", "--reuid=%d" % self._user.pw_uid, "--regid=%d" % self._user.pw_gid,
+            "--clear-groups", "setpriv", "--pdeathsig", "KILL", "--"]
+        super().__init__(screen="%dx%dx24" % self.SCREEN)
+        try:
+            self._start_cage()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_cage(self):
+        self.runtime = self.folder()
+        if self._user is not None:
+            os.chown(self.runtime, self._user.pw_uid, self._user.pw_gid)
+        # Cage ends with the one program it runs: this one only says that
+        # cage takes clients, and on which socket.
+        ready = os.path.join(self.runtime, "ready")
+        log = tempfile.TemporaryFile()
+        env = dict(self.x_env(), XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime,
+                   WLR_BACKENDS="x11")
+        env.pop("WAYLAND_DISPLAY", None)
+        self.cage = self.spawn(
+            self._as_user + ["cage", "--", "sh", "-c",
+                             'echo "$WAYLAND_DISPLAY" > "%s.new" && mv "%s.new" "%s" '
+                             '&& exec sleep 1000000' % (ready, ready, ready)],
+            env=env, stdout=log, stderr=log)
+        self._servers.append(self.cage)
+        try:
+            wait_until(lambda: os.path.exists(ready) or self.cage.poll() is not None, 20.0,
+                       "cage coming up")
+            assert self.cage.poll() is None, "cage ended"
+        except AssertionError as error:
+            log.seek(0)
+            raise AssertionError("%s (status %r, output %r)" % (
+                error, self.cage.poll(), log.read().decode(errors="replace")[-2000:])) from None
+        with open(ready) as f:
+            self.socket = f.read().strip()
+        # Cage's output is the X screen's one window, which wlroots leaves
+        # unnamed.
+        self.output_window = wait_until(
+            lambda: re.findall(r"^\s+(0x[0-9a-f]+) ", self.x("xwininfo", "-root", "-children"),
+                               re.M), 10.0, "cage's window")[0]
+        # Out of the way, and the keys to cage's window, as for weston.
+        self.x("xdotool", "mousemove", str(self.SCREEN[0] - 1), "0")
+        self.x("xdotool", "windowfocus", "--sync", self.output_window)
+
+    def command(self, argv):
+        return self._as_user + list(argv)
+
+    def env(self, **extra):
+        """The game's environment: a Wayland client of cage's, with no X
+        display."""
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket,
+                   HOME=self.runtime, SDL_AUDIODRIVER="dummy")
+        for name in ("DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_SOCKET"):
+            env.pop(name, None)
+        env.update(extra)
+        return env
+
+
 def wait_until(predicate, timeout, what):
     """Polls the predicate until it holds; fails with `what` at the deadline."""
     deadline = time.monotonic() + timeout
@@ -320,8 +405,9 @@ class Game:
     def __init__(self, session, binary, env=None, cwd=None):
         self.session = session
         self.started = time.monotonic()
-        self.proc = session.spawn([binary], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  env=env or session.env(), cwd=cwd, text=True)
+        self.proc = session.spawn(session.command([binary]), stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, env=env or session.env(), cwd=cwd,
+                                  text=True)
         self.lines = []
         self.stamps = []  # when each line arrived, on the monotonic clock
         self.cursor = 0  # lines before it were consumed by wait_for

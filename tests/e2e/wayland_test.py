@@ -1,17 +1,19 @@
 """End-to-end tests of the built game on a Wayland desktop: weston nested in a
 private Xvfb, the game its Wayland client, and once an X client of weston's
-XWayland. Keys go through xdotool to weston's window; screenshots are of
-weston's output, where the game's picture is found by its health frame.
+XWayland; and under cage, the kiosk compositor, nested the same way. Keys go
+through xdotool to the compositor's window; screenshots are of its output,
+where the game's picture is found by its health frame.
 
     wayland_test.py <path to murkhollow> <test name>
 """
 
+import os
 import sys
 
-from game_test import (POSITION, assert_exits_cleanly, assert_fails_to_start, assert_shots,
-                       bullet_count, first_picture, in_new_games, main, parse_positions,
-                       wait_for_shots)
-from harness import WestonGame, WestonSession
+from game_test import (POSITION, TRACKS, assert_exits_cleanly, assert_fails_to_start,
+                       assert_shots, bullet_count, first_picture, in_new_games, main,
+                       parse_positions, wait_for_shots)
+from harness import CageSession, WestonGame, WestonSession, program_folder
 from view import BLACK, PALETTE, START, hud_faults, shot_indicator, window_box
 
 
@@ -202,6 +204,45 @@ def test_xwayland(binary):
             gl = sorted({line.split()[-1] for line in f if "/dri/" in line or "libGL" in line})
         assert not gl, "the frame goes through OpenGL: %r" % gl
         assert_exits_cleanly(game)
+
+
+def on_sdl3(game):
+    """Whether the game runs on SDL 3, under sdl2-compat."""
+    with open("/proc/%d/maps" % game.proc.pid) as f:
+        return any("/libSDL3.so" in line for line in f)
+
+
+def test_cage(binary):
+    """Cage, the kiosk compositor, asks the game to draw its own window frame
+    and keeps the window maximized: the window is shown there and takes the
+    keys, on the game's own buffers and on SDL's window surface alike, and
+    fills the output in full screen. In the window mode SDL 2 takes the size
+    cage gives it; SDL 3 keeps a window of fixed size at its own, in the
+    output's top left corner."""
+    size = CageSession.SCREEN
+    for own_buffers, env in ((True, {}), (False, dict(SDL_FRAMEBUFFER_ACCELERATION="opengl",
+                                                      LIBGL_ALWAYS_SOFTWARE="1"))):
+        with CageSession() as session:
+            # Where cage's user, nobody when the tests run as root, may run it.
+            folder = program_folder(session, binary,
+                                    [os.path.join(os.path.dirname(binary), t) for t in TRACKS])
+            os.chmod(folder, 0o755)
+            game = start(session, os.path.join(folder, "murkhollow"), **env)
+            game.frames(1)  # SDL loaded
+            windowed = (800, 600) if on_sdl3(game) else size
+
+            def corner():
+                return game.output_shot().crop(0, 0, *windowed)
+
+            first_picture(game, *windowed, shot=corner)
+            assert in_own_buffers(game) == own_buffers
+            there = walk(game, 10)
+            first_picture(game, *windowed, shot=corner, at=there)
+            switch(game, "Fullscreen", *size)
+            first_picture(game, *size, shot=game.output_shot, at=there)
+            switch(game, "Windowed", *windowed)
+            first_picture(game, *windowed, shot=corner, at=walk(game, 10))
+            assert_exits_cleanly(game)
 
 
 TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
