@@ -109,8 +109,7 @@ test: deps-test
 	  -DMURK_ARM64_TEST=$(call arm64_test,ON,OFF) -DMURK_ARM64_BUILD=$(CURDIR)/$(ARM64_BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 	$(call console_test,$(SUDO) tools/console-guest $(BUILD)/murkhollow $(BUILD)/dumb-flip)
-	$(call arm64_test,$(SUDO) tools/arm64-system make build)
-	$(call arm64_test,$(SUDO) tools/arm64-system make target)
+	$(call arm64_test,$(SUDO) tools/arm64-system make build target)
 	$(call arm64_test,$(IN_ARM64_BUILD) cmake -S . -B $(ARM64_BUILD) \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DMURK_BUILD_TESTS=ON -DMURK_CONSOLE_TEST=OFF)
 	$(call arm64_test,$(IN_ARM64_BUILD) cmake --build $(ARM64_BUILD) -j $(JOBS))
