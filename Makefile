@@ -132,7 +132,7 @@ build: deps-run
 ARCH :=
 package: $(if $(ARCH),deps-arm64,deps-package)
 	$(if $(ARCH),$(SUDO) tools/arm64-system make build)
-	$(if $(ARCH),$(SUDO) env ARCH=$(ARCH)) CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) packaging/build-package . .
+	$(if $(ARCH),$(SUDO) env DEB_HOST_ARCH=$(ARCH)) CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) packaging/build-package . .
 
 deps-run:
 	$(call install_missing,$(RUN_PACKAGES))

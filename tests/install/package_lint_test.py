@@ -5,7 +5,7 @@ copyright file is machine-readable.
 
 Run by Debian's own python3, for python3-debian's copyright parser.
 
-Usage: [ARCH=arm64] package_lint_test.py PACKAGE_DIR
+Usage: [DEB_HOST_ARCH=arm64] package_lint_test.py PACKAGE_DIR
 """
 
 import gzip
@@ -71,9 +71,9 @@ def hardening_report(binary):
 
 
 def package_arch():
-    """The package's architecture: ARCH, as packaging/build-package takes
-    it, or this machine's."""
-    return os.environ.get("ARCH") or run(["dpkg", "--print-architecture"],
+    """The package's architecture: DEB_HOST_ARCH, as packaging/build-package
+    takes it, or this machine's."""
+    return os.environ.get("DEB_HOST_ARCH") or run(["dpkg", "--print-architecture"],
                                          check=True).stdout.strip()
 
 
