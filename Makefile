@@ -53,6 +53,18 @@ TEST_PACKAGES += pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils
 CONSOLE_TEST := yes
 console_test = $(if $(filter no,$(CONSOLE_TEST)),$(2),$(1))
 TEST_PACKAGES += $(call console_test,qemu-system-x86 debootstrap e2fsprogs)
+# The arm64 tests: the unit tests built for arm64 and run under
+# qemu-user-static, and the arm64 package installed and played in an arm64
+# Debian 12 system; both systems made by tools/arm64-system with debootstrap.
+# ARM64_TEST=no leaves them and their packages out, as tools/debian-check does
+# in its chroots.
+ARM64_TEST := yes
+arm64_test = $(if $(filter no,$(ARM64_TEST)),$(2),$(1))
+ARM64_PACKAGES := debootstrap qemu-user-static binfmt-support
+TEST_PACKAGES += $(call arm64_test,$(ARM64_PACKAGES))
+# The arm64 build of the tests, made in the build system as the tree's owner.
+ARM64_BUILD := build-arm64
+IN_ARM64_BUILD := $(SUDO) tools/arm64-system run build --bind . --as $$(stat -c %u:%g .) --
 # dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
 # dpkg-dev) and file find the package's library dependencies.
 # The package's AppStream metadata takes the form that this release's
@@ -88,7 +100,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: run test build package deps-run deps-test deps-package clean
+.PHONY: run test build package deps-run deps-test deps-package deps-arm64 clean
 
 run: deps-run
 	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=OFF
@@ -96,9 +108,14 @@ run: deps-run
 	cd $(BUILD) && ./murkhollow
 
 test: deps-test
-	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=ON -DMURK_CONSOLE_TEST=$(call console_test,ON,OFF)
+	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=ON -DMURK_CONSOLE_TEST=$(call console_test,ON,OFF) \
+	  -DMURK_ARM64_TEST=$(call arm64_test,ON,OFF) -DMURK_ARM64_BUILD=$(CURDIR)/$(ARM64_BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 	$(call console_test,$(SUDO) tools/console-guest $(BUILD)/murkhollow $(BUILD)/dumb-flip)
+	$(call arm64_test,$(SUDO) tools/arm64-system make build target)
+	$(call arm64_test,$(IN_ARM64_BUILD) cmake -S . -B $(ARM64_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DMURK_BUILD_TESTS=ON -DMURK_CONSOLE_TEST=OFF)
+	$(call arm64_test,$(IN_ARM64_BUILD) cmake --build $(ARM64_BUILD) -j $(JOBS))
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(SANITIZED_BUILD) -DMURK_BUILD_TESTS=ON -DMURK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
 	  -DMURK_CONSOLE_TEST=OFF
@@ -113,9 +130,12 @@ build: deps-run
 
 # The game alone, built with Debian's hardening flags and packaged as
 # murkhollow_<version>_<arch>.deb in this folder, the same bytes for every
-# build of one commit.
-package: deps-package
-	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) packaging/build-package . .
+# build of one commit. ARCH=arm64 builds it for arm64, in the build system
+# that tools/arm64-system makes.
+ARCH :=
+package: $(if $(ARCH),deps-arm64,deps-package)
+	$(if $(ARCH),$(SUDO) tools/arm64-system make build)
+	$(if $(ARCH),$(SUDO) env DEB_HOST_ARCH=$(ARCH)) CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) packaging/build-package . .
 
 deps-run:
 	$(call install_missing,$(RUN_PACKAGES))
@@ -126,5 +146,8 @@ deps-test:
 deps-package:
 	$(call install_missing,$(PACKAGE_PACKAGES))
 
+deps-arm64:
+	$(call install_missing,$(ARM64_PACKAGES))
+
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(PACKAGE_BUILD) $(PACKAGE_BUILD)-arm64 $(ARM64_BUILD)

@@ -5,7 +5,7 @@ copyright file is machine-readable.
 
 Run by Debian's own python3, for python3-debian's copyright parser.
 
-Usage: package_lint_test.py PACKAGE_DIR
+Usage: [DEB_HOST_ARCH=arm64] package_lint_test.py PACKAGE_DIR
 """
 
 import gzip
@@ -70,9 +70,16 @@ def hardening_report(binary):
                 if ": " in line)
 
 
+def package_arch():
+    """The package's architecture: DEB_HOST_ARCH, as packaging/build-package
+    takes it, or this machine's."""
+    return os.environ.get("DEB_HOST_ARCH") or run(["dpkg", "--print-architecture"],
+                                         check=True).stdout.strip()
+
+
 def buildflags(*args):
     """What dpkg-buildflags says of the package build's flags."""
-    env = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
+    env = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all", DEB_HOST_ARCH=package_arch())
     return subprocess.run(["dpkg-buildflags"] + list(args), env=env, check=True,
                           stdout=subprocess.PIPE, text=True).stdout
 
@@ -82,7 +89,10 @@ def asked_protections(scratch):
     flags bring and that the game can carry, and the features left out."""
     enabled = re.findall(r"^Feature: (\S+)\nEnabled: yes$",
                          buildflags("--query-features", "hardening"), re.M)
-    arch = run(["dpkg", "--print-architecture"], check=True).stdout.strip()
+    arch = package_arch()
+    # Only this machine's compiler can build the empty program: for another
+    # architecture, the feature is asked for outright.
+    native = arch == run(["dpkg", "--print-architecture"], check=True).stdout.strip()
     asked, left_out = [], []
     for feature in enabled:
         name = SHOWN_AS.get(feature)
@@ -90,7 +100,7 @@ def asked_protections(scratch):
             name = name.get(arch)
         if name is None:
             left_out.append(feature)
-        elif feature in ONLY_WHERE_KEPT and not kept_in_empty_program(name, scratch):
+        elif feature in ONLY_WHERE_KEPT and native and not kept_in_empty_program(name, scratch):
             left_out.append("%s (an empty program lacks %s too)" % (feature, name))
         else:
             asked.append(name)

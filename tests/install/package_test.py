@@ -1,7 +1,7 @@
 """The Debian package installs the game into /usr, with the libraries and
 fonts it needs as dependencies, and is compressed as Debian's are.
 
-Usage: package_test.py PACKAGE_DIR VERSION
+Usage: [DEB_HOST_ARCH=arm64] package_test.py PACKAGE_DIR VERSION
 """
 
 import os
@@ -15,8 +15,11 @@ from installing import (
 
 def main(package_dir, version):
     failures = []
-    arch = subprocess.run(["dpkg", "--print-architecture"], check=True, stdout=subprocess.PIPE,
-                          text=True).stdout.strip()
+    # DEB_HOST_ARCH names another architecture the package was built for, as
+    # packaging/build-package takes it.
+    arch = os.environ.get("DEB_HOST_ARCH") or subprocess.run(
+        ["dpkg", "--print-architecture"], check=True, stdout=subprocess.PIPE,
+        text=True).stdout.strip()
     deb = the_package(package_dir)
     expected_name = "murkhollow_%s_%s.deb" % (version, arch)
     check(failures, os.path.basename(deb) == expected_name,
