@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/drm_buffers.hpp"
-#include "platform/wayland_buffers.hpp"
+#include "platform/linux/drm_buffers.hpp"
+#include "platform/linux/wayland_buffers.hpp"
 
 namespace murk {
 
