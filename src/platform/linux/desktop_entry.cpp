@@ -7,8 +7,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/icon_pixels.hpp"
-
 namespace murk {
 
 namespace {
@@ -16,18 +14,7 @@ namespace {
 // The desktop entry's file name without ".desktop".
 constexpr const char* DESKTOP_ENTRY = "murkhollow";
 
-void set_icon(SDL_Window* window) {
-  // SDL copies the pixels; the surface only lends them.
-  SDL_Surface* icon =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(ICON_PIXELS), ICON_SIZE,
-                                         ICON_SIZE, 32, ICON_SIZE * 4, SDL_PIXELFORMAT_RGBA32);
-  // Without its icon the window is still the game's; the desktop has the
-  // entry's.
-  if (icon != nullptr) {
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
-  }
-}
+}  // namespace
 
 // GNOME Shell takes _GTK_APPLICATION_ID, and KDE's KWin
 // _KDE_NET_WM_DESKTOP_FILE, for the name of the window's desktop entry. KWin
@@ -52,19 +39,12 @@ void name_desktop_entry(SDL_Window* window) {
   XFlush(display);
 }
 
-}  // namespace
-
 void name_program_for_desktop() {
   // SDL 2 has no hint for these: its X11 and Wayland drivers read the
   // variables, and without them take the executable's file name, which an
   // install or a renamed copy may change.
   setenv("SDL_VIDEO_X11_WMCLASS", DESKTOP_ENTRY, 1);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", DESKTOP_ENTRY, 1);
-}
-
-void mark_window(SDL_Window* window) {
-  set_icon(window);
-  name_desktop_entry(window);
 }
 
 }  // namespace murk
