@@ -21,7 +21,8 @@ import zipfile
 
 from harness import Game, Session, program_folder, wait_until
 from sound_server import PulseAudio, rms
-from view import GRAY, START, hud_faults, run_of, wall_columns, wall_mismatches
+from view import (GRAY, START, TEXT_ROWS, glyphs, hud_faults, run_of, wall_columns,
+                  wall_mismatches)
 
 TREE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINE_ENV = {"WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEDEBUG": "-all"}
@@ -35,6 +36,7 @@ SYSTEM_DLLS = {
 OWN_DLLS = {"sdl2.dll", "sdl2_ttf.dll", "sdl2_mixer.dll"}
 LOUD = 0.01
 TRACKS = ("creepy_music.mp3", "static_sound.mp3")
+DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
 def version():
@@ -301,6 +303,7 @@ def test_zip_contents(zip_path, _template, _linux):
                 imports[name] = {d.lower() for d in re.findall(r"DLL Name: (\S+)", dump)}
                 if name == "murkhollow.exe":
                     assert re.search(r"Subsystem\s+00000002", dump), "not a GUI program"
+                    check_resources(os.path.join(folder, top, name), folder)
         finally:
             shutil.rmtree(folder)
     for name, dlls in imports.items():
@@ -309,6 +312,59 @@ def test_zip_contents(zip_path, _template, _linux):
     print("zip: %d bytes, %d entries" % (os.path.getsize(zip_path), len(names)))
     for name, dlls in sorted(imports.items()):
         print("%s imports %s" % (name, ", ".join(sorted(dlls))))
+
+
+def check_resources(exe, scratch):
+    """The icon Explorer shows, at the sizes Windows asks for, and the
+    version from the changelog."""
+    icon = os.path.join(scratch, "icon.ico")
+    subprocess.run(["wrestool", "-x", "--type=14", "-o", icon, exe], check=True)
+    sizes = re.findall(r"--width=(\d+) --height=(\d+)",
+                       subprocess.run(["icotool", "-l", icon], capture_output=True, text=True,
+                                      check=True).stdout)
+    assert sorted(int(w) for w, h in sizes if w == h) == [16, 32, 48, 256], sizes
+    raw = subprocess.run(["wrestool", "-x", "--raw", "--type=16", exe], capture_output=True,
+                         check=True).stdout.decode("utf-16-le", "replace")
+    for field in ("FileVersion", "ProductVersion"):
+        assert re.search(field + "\0+" + re.escape(version()) + "\0", raw), \
+            "no %s %s in the version resource" % (field, version())
+
+
+def test_font(zip_path, template, _linux):
+    """Arial from the Windows fonts folder comes first, the bundled font
+    where there is none, and with neither the game does not start."""
+    with WineRun(zip_path, template) as run:
+        fonts = os.path.join(run.prefix, "drive_c", "windows", "Fonts")
+        bundled = os.path.join(run.folder, "LiberationSans-Regular.ttf")
+        # A stand-in for Arial, wider than Liberation Sans: the HUD's lines
+        # grow longer with it.
+        plain = hud_line_ends(run)
+        shutil.copy(DEJAVU, os.path.join(fonts, "arial.ttf"))
+        os.rename(bundled, bundled + ".away")
+        with_arial = hud_line_ends(run)
+        assert all(a > b for a, b in zip(with_arial, plain)), \
+            "the HUD's lines end at %r with the stand-in Arial, at %r without" % (with_arial, plain)
+        print("HUD lines end at %r in Liberation Sans, at %r in the stand-in Arial"
+              % (plain, with_arial))
+        os.remove(os.path.join(fonts, "arial.ttf"))
+        game = run.start()
+        box = wait_until(lambda: game.session.x("xdotool", "search", "--onlyvisible", "--name",
+                                                "^Murkhollow$", check=False).split(),
+                         60.0, "a message box titled Murkhollow")[0]
+        game.session.x("xdotool", "windowfocus", "--sync", box)
+        game.session.x("xdotool", "key", "--window", box, "Return")
+        assert game.wait_exit(30) == 1
+        assert game.errors == ["murkhollow: cannot load the HUD font: neither Arial nor "
+                               "LiberationSans-Regular.ttf found"], game.errors
+
+
+def hud_line_ends(run):
+    """Where each HUD text line ends, in the game's first picture."""
+    game = run.start()
+    picture = first_picture(game)
+    ends = [glyphs(picture, top)[-1][1] for top in sorted(TEXT_ROWS.values())]
+    close_and_expect_zero(game)
+    return ends
 
 
 def test_zip_reproducible(zip_path, _template, _linux):
