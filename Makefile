@@ -110,7 +110,7 @@ run: deps-run
 
 test: deps-test
 	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=ON -DMURK_CONSOLE_TEST=$(call console_test,ON,OFF) \
-	  -DMURK_WINDOWS_ZIP=$(call windows_test,$(CURDIR)/$(WINDOWS_ZIP))
+	  -DMURK_WINDOWS_ZIP="$(call windows_test,$(CURDIR)/$(WINDOWS_ZIP))"
 	cmake --build $(BUILD) -j $(JOBS)
 	$(call console_test,$(SUDO) tools/console-guest $(BUILD)/murkhollow $(BUILD)/dumb-flip)
 	$(call windows_test,$(MAKE) --no-print-directory windows-zip)
