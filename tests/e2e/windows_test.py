@@ -252,22 +252,47 @@ def test_startup_failure(zip_path, template, _linux):
     message box, and status 1 once the box is dismissed."""
     with WineRun(zip_path, template) as run:
         game = run.start(SDL_AUDIODRIVER="pulseaudio")
-        box = wait_until(lambda: game.session.x("xdotool", "search", "--onlyvisible", "--name",
-                                                "^Murkhollow$", check=False).split(),
-                         60.0, "a message box titled Murkhollow")[0]
-        info = game.session.x("xwininfo", "-id", box)
-        width, height = (int(re.search(name + r":\s+(\d+)", info).group(1))
-                         for name in ("Width", "Height"))
-        assert width < 800, "the window titled Murkhollow is not a message box: %s" % info
-        assert game.proc.poll() is None, "the game ended before its message box was dismissed"
-        game.session.x("xdotool", "windowfocus", "--sync", box)
-        game.session.x("xdotool", "key", "--window", box, "Return")
+        width, height = dismiss_message_box(game)
+        assert width < 800, "the window titled Murkhollow is %dx%d, not a message box" % (
+            width, height)
         status = game.wait_exit(30)
         assert status == 1, "exit status %r" % status
         wait_until(lambda: game.errors, 5.0, "a line on standard error")
         want = "murkhollow: cannot open the audio output: "
         assert game.errors[0].startswith(want) and len(game.errors) == 1, game.errors
         print("standard error: %r; message box %dx%d" % (game.errors[0], width, height))
+
+
+def dismiss_message_box(game):
+    """Presses Return in the game's message box, once it shows: the window
+    titled Murkhollow, focused as soon as it may be (a window being mapped
+    refuses the focus), and again until the game has ended. The box's width
+    and height."""
+    pressed = []  # the box's size, once Return was pressed in it
+
+    def dismissed():
+        if pressed and game.proc.poll() is not None:
+            return pressed[-1]
+        for box in game.session.x("xdotool", "search", "--onlyvisible", "--name", "^Murkhollow$",
+                                  check=False).split():
+            focus = subprocess.run(["xdotool", "windowfocus", "--sync", box],
+                                   env=game.session.x_env(), capture_output=True, timeout=5.0)
+            info = game.session.x("xwininfo", "-id", box, check=False)
+            size = [re.search(name + r":\s+(\d+)", info) for name in ("Width", "Height")]
+            if focus.returncode == 0 and all(size):
+                assert pressed or game.proc.poll() is None, \
+                    "the game ended before its box was dismissed"
+                pressed.append(tuple(int(found.group(1)) for found in size))
+                game.session.x("xdotool", "key", "Return")
+                try:
+                    game.proc.wait(timeout=3.0)
+                except subprocess.TimeoutExpired:
+                    return None
+                return pressed[-1]
+        assert pressed or game.proc.poll() is None, \
+            "the game ended (status %r) with no message box" % (game.proc.returncode,)
+        return None
+    return wait_until(dismissed, 60.0, "a message box titled Murkhollow")
 
 
 def test_zip_contents(zip_path, _template, _linux):
@@ -348,11 +373,7 @@ def test_font(zip_path, template, _linux):
               % (plain, with_arial))
         os.remove(os.path.join(fonts, "arial.ttf"))
         game = run.start()
-        box = wait_until(lambda: game.session.x("xdotool", "search", "--onlyvisible", "--name",
-                                                "^Murkhollow$", check=False).split(),
-                         60.0, "a message box titled Murkhollow")[0]
-        game.session.x("xdotool", "windowfocus", "--sync", box)
-        game.session.x("xdotool", "key", "--window", box, "Return")
+        dismiss_message_box(game)
         assert game.wait_exit(30) == 1
         assert game.errors == ["murkhollow: cannot load the HUD font: neither Arial nor "
                                "LiberationSans-Regular.ttf found"], game.errors
