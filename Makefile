@@ -65,6 +65,22 @@ TEST_PACKAGES += $(call arm64_test,$(ARM64_PACKAGES))
 # The arm64 build of the tests, made in the build system as the tree's owner.
 ARM64_BUILD := build-arm64
 IN_ARM64_BUILD := $(SUDO) tools/arm64-system run build --bind . --as $$(stat -c %u:%g .) --
+# The Windows build (make windows): mingw-w64's cross compiler with the posix
+# thread model, its binutils (windres for the icon and version, objdump for
+# the tests) and tools, icoutils' icotool for the icon; dpkg-dev unpacks
+# Debian's sources of the libraries, which tools/windows-libraries builds;
+# the zip carries fonts-liberation's Liberation Sans. Its tests run it under
+# Wine. WINDOWS_TEST=no leaves the build, its packages and its tests out of
+# `make test`, as tools/debian-check does in its chroots: the zip is made on
+# Debian 12.
+WINDOWS_TEST := yes
+windows_test = $(if $(filter no,$(WINDOWS_TEST)),$(2),$(1))
+WINDOWS_PACKAGES := cmake make python3 librsvg2-bin netpbm fonts-liberation dpkg-dev xz-utils \
+	g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools icoutils
+TEST_PACKAGES += $(call windows_test,$(WINDOWS_PACKAGES) wine wine64)
+WINDOWS_BUILD := build-windows
+VERSION := $(shell sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' CHANGELOG)
+WINDOWS_ZIP := murkhollow-$(VERSION)-windows-x86_64.zip
 # dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
 # dpkg-dev) and file find the package's library dependencies.
 # The package's AppStream metadata takes the form that this release's
@@ -100,7 +116,8 @@ define install_missing
 	fi
 endef
 
-.PHONY: run test build package deps-run deps-test deps-package deps-arm64 clean
+.PHONY: run test build package windows windows-zip deps-run deps-test deps-package deps-arm64 \
+	deps-windows clean
 
 run: deps-run
 	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=OFF
@@ -109,9 +126,11 @@ run: deps-run
 
 test: deps-test
 	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=ON -DMURK_CONSOLE_TEST=$(call console_test,ON,OFF) \
-	  -DMURK_ARM64_TEST=$(call arm64_test,ON,OFF) -DMURK_ARM64_BUILD=$(CURDIR)/$(ARM64_BUILD)
+	  -DMURK_ARM64_TEST=$(call arm64_test,ON,OFF) -DMURK_ARM64_BUILD=$(CURDIR)/$(ARM64_BUILD) \
+	  -DMURK_WINDOWS_ZIP="$(call windows_test,$(CURDIR)/$(WINDOWS_ZIP))"
 	cmake --build $(BUILD) -j $(JOBS)
 	$(call console_test,$(SUDO) tools/console-guest $(BUILD)/murkhollow $(BUILD)/dumb-flip)
+	$(call windows_test,$(MAKE) --no-print-directory windows-zip)
 	$(call arm64_test,$(SUDO) tools/arm64-system make build target)
 	$(call arm64_test,$(IN_ARM64_BUILD) cmake -S . -B $(ARM64_BUILD) \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DMURK_BUILD_TESTS=ON -DMURK_CONSOLE_TEST=OFF)
@@ -137,6 +156,22 @@ package: $(if $(ARCH),deps-arm64,deps-package)
 	$(if $(ARCH),$(SUDO) tools/arm64-system make build)
 	$(if $(ARCH),$(SUDO) env DEB_HOST_ARCH=$(ARCH)) CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) packaging/build-package . .
 
+# The game for 64-bit Windows, cross-built here with the libraries it needs,
+# from Debian's own sources, and packed as murkhollow-<version>-windows-x86_64.zip
+# in this folder, the same bytes for every build of one commit.
+windows: deps-windows windows-zip
+
+windows-zip:
+	@libraries=$$(tools/windows-libraries) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DMURK_WINDOWS_LIBRARIES="$$libraries" -DCMAKE_BUILD_TYPE=Release -DMURK_BUILD_TESTS=OFF && \
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) && \
+	epoch=$$(git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -l CHANGELOG -S Timestamp) && \
+	SOURCE_DATE_EPOCH=$$epoch tools/windows-zip $(WINDOWS_BUILD) "$$libraries" $(VERSION) $(WINDOWS_ZIP)
+
+deps-windows:
+	$(call install_missing,$(WINDOWS_PACKAGES))
+
 deps-run:
 	$(call install_missing,$(RUN_PACKAGES))
 
@@ -150,4 +185,5 @@ deps-arm64:
 	$(call install_missing,$(ARM64_PACKAGES))
 
 clean:
-	rm -rf $(BUILD) $(SANITIZED_BUILD) $(PACKAGE_BUILD) $(PACKAGE_BUILD)-arm64 $(ARM64_BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(PACKAGE_BUILD) $(PACKAGE_BUILD)-arm64 $(ARM64_BUILD) \
+	  $(WINDOWS_BUILD)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/font.hpp"
+#include "platform/linux/font_match.hpp"
 #include "render/view.hpp"
 #include "support/surface.hpp"
 

@@ -21,6 +21,7 @@
 
 #include "app/game.hpp"
 #include "platform/font.hpp"
+#include "platform/linux/font_match.hpp"
 #include "support/fixture_folder.hpp"
 #include "support/scripted_platform.hpp"
 #include "support/surface.hpp"

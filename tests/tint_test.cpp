@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/font.hpp"
+#include "platform/linux/font_match.hpp"
 #include "render/canvas.hpp"
 #include "render/hud.hpp"
 #include "render/ray_caster.hpp"

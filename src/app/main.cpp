@@ -1,11 +1,11 @@
 // Murkhollow: start-up, the frame loop and shutdown.
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <random>
 
 #include "app/game.hpp"
 #include "app/platform_error.hpp"
+#include "platform/process.hpp"
 #include "platform/program_folder.hpp"
 #include "platform/sdl_platform.hpp"
 
@@ -39,10 +39,10 @@ int run() {
 
 }  // namespace
 
-int main() {
-  // A reader of our diagnostic lines that goes away (a closed pipe) must not
-  // end the game: the lines that follow are dropped instead.
-  std::signal(SIGPIPE, SIG_IGN);
+// With its arguments, which it ignores: on Windows SDL's own entry point
+// calls this by the name SDL_main, declared so.
+int main(int /*argc*/, char* /*argv*/[]) {
+  murk::prepare_process();
   // Our own buffer, flushed line by line, instead of C stdio's.
   std::ios::sync_with_stdio(false);
   int status = 0;
@@ -50,6 +50,7 @@ int main() {
     status = run();
   } catch (const murk::PlatformError& error) {
     murk::say_fatal(error.what());
+    murk::show_failure(error.what());
     status = 1;
   }
   // A thread left waiting on a sound server that does not answer can be

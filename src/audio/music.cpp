@@ -1,18 +1,12 @@
 #include "audio/music.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <system_error>
 
 #include "audio/track_choice.hpp"
+#include "platform/utf8_path.hpp"
 #include "world/diagnostic_lines.hpp"
 
 namespace murk {
-
-bool may_read(const std::filesystem::path& path) {
-  return faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
-}
 
 namespace {
 
@@ -62,7 +56,7 @@ void play_music(int level, MusicPlayer& player, double now) {
     return;
   }
 
-  player.stream = Mix_LoadMUS(path.c_str());
+  player.stream = Mix_LoadMUS(utf8_path(path).c_str());
   if (player.stream == nullptr) {
     fail(player, "Error loading '" + *name + "': " + Mix_GetError(), now);
     return;
@@ -74,7 +68,7 @@ void play_music(int level, MusicPlayer& player, double now) {
     fail(player, "Error loading '" + *name + "': " + reason, now);
     return;
   }
-  write_line(*player.out, "Playing music: " + path.string());
+  write_line(*player.out, "Playing music: " + utf8_path(path));
 }
 
 void suspend_music(MusicPlayer& player, double now) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "audio/music_status.hpp"
+#include "platform/readable_file.hpp"
 #include "platform/sound_output.hpp"
 
 namespace murk {
@@ -25,8 +26,6 @@ inline constexpr const char* SOUND_OUTPUT_LOST =
 // Whether this process may read the file. A seam, so that a test running as
 // root, whom permission bits do not stop, can still take the refused path.
 using ReadableCheck = std::function<bool(const std::filesystem::path&)>;
-
-bool may_read(const std::filesystem::path& path);
 
 struct MusicPlayer {
   std::filesystem::path folder;  // the program's folder

@@ -1,20 +1,14 @@
-// The HUD font, found by family name through fontconfig.
+// The HUD font: Arial, found where the system keeps its fonts.
 #pragma once
 
 #include <SDL_ttf.h>
-
-#include <string>
 
 namespace murk {
 
 inline constexpr int HUD_FONT_SIZE = 24;
 
-// The file fontconfig picks for a family at regular weight: the family
-// itself when installed, otherwise its metric twin or the system's default.
-// Empty when fontconfig knows no font at all.
-std::string find_font_file(const std::string& family);
-
-// Opens "Arial" at size 24, falling back to the default sans-serif font.
+// Opens Arial at size 24, falling back to a default font: the system's
+// sans-serif or one that comes with the game.
 // Throws PlatformError when no font at all can be opened.
 TTF_Font* load_hud_font();
 

@@ -1,9 +1,6 @@
 #include "platform/frame_clock.hpp"
 
-#include <sys/prctl.h>
-#include <time.h>
-
-#include <cerrno>
+#include "platform/precise_sleep.hpp"
 
 namespace murk {
 
@@ -11,29 +8,12 @@ namespace {
 
 constexpr std::int64_t NS_PER_S = 1'000'000'000;
 constexpr std::int64_t NS_PER_MS = 1'000'000;
-// The sleep ends this much before the deadline and the rest is spun: enough
-// to absorb the kernel's wake-up latency, small enough to cost next to no CPU.
-constexpr std::int64_t SPIN_NS = 150'000;
-
-std::int64_t now_ns() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * NS_PER_S + ts.tv_nsec;
-}
-
-void sleep_until_ns(std::int64_t when) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(when / NS_PER_S);
-  ts.tv_nsec = static_cast<long>(when % NS_PER_S);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-  }
-}
 
 }  // namespace
 
-FrameClock::FrameClock() : start_ns_(now_ns()), origin_ns_(start_ns_), last_tick_ns_(start_ns_) {
-  // The default timer slack of 50 microseconds would make every wake-up late.
-  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+FrameClock::FrameClock()
+    : start_ns_(monotonic_ns()), origin_ns_(start_ns_), last_tick_ns_(start_ns_) {
+  prepare_precise_sleep();
 }
 
 int FrameClock::tick(int max_fps) {
@@ -48,7 +28,7 @@ int FrameClock::tick(int max_fps) {
   }
   const std::int64_t period = NS_PER_S / max_fps;
   const std::int64_t deadline = deadline_at(++frames_since_origin_);
-  std::int64_t now = now_ns();
+  std::int64_t now = monotonic_ns();
   if (now > deadline + period) {
     // Far behind (a stall, a slow mode switch): start the schedule afresh
     // rather than rushing frames out to catch up.
@@ -56,10 +36,10 @@ int FrameClock::tick(int max_fps) {
     frames_since_origin_ = 0;
   } else {
     // Absolute deadlines: a late frame does not push the ones after it.
-    if (deadline - now > SPIN_NS) {
-      sleep_until_ns(deadline - SPIN_NS);
+    if (const std::int64_t margin = wake_up_margin_ns(); deadline - now > margin) {
+      sleep_until_ns(deadline - margin);
     }
-    while ((now = now_ns()) < deadline) {
+    while ((now = monotonic_ns()) < deadline) {
     }
   }
   intervals_ns_[next_interval_] = now - last_tick_ns_;
@@ -86,7 +66,7 @@ double FrameClock::fps() const {
 }
 
 double wall_clock_seconds() {
-  return static_cast<double>(now_ns()) / NS_PER_S;
+  return static_cast<double>(monotonic_ns()) / NS_PER_S;
 }
 
 }  // namespace murk

@@ -5,9 +5,6 @@
 
 #include <memory>
 
-#include "platform/drm_buffers.hpp"
-#include "platform/wayland_buffers.hpp"
-
 namespace murk {
 
 // Sets SDL up, before the window is made, for the way this video driver
@@ -21,6 +18,9 @@ SDL_Surface* window_surface(SDL_Window* window);
 class Presenter {
  public:
   explicit Presenter(SDL_Window* window);
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
 
   // The surface the next frame is drawn into, at the window's size in
   // pixels; `resized` says that size changed since the last call. Throws
@@ -31,9 +31,10 @@ class Presenter {
 
  private:
   SDL_Window* window_;
-  // Both null where SDL's own window surface is used.
-  std::unique_ptr<WaylandBuffers> wayland_;
-  std::unique_ptr<DrmBuffers> drm_;
+  // The system's own ways of presenting, where SDL's window surface is
+  // not the best; null where it is.
+  struct OwnBuffers;
+  std::unique_ptr<OwnBuffers> own_;
   SDL_Surface* window_surface_ = nullptr;
 };
 

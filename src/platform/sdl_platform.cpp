@@ -1,6 +1,5 @@
 #include "platform/sdl_platform.hpp"
 
-#include <cstdlib>
 #include <string>
 
 #include "app/platform_error.hpp"
@@ -8,6 +7,7 @@
 #include "platform/fullscreen.hpp"
 #include "platform/presenting.hpp"
 #include "platform/sdl_error.hpp"
+#include "platform/video_drivers.hpp"
 #include "platform/window_identity.hpp"
 
 namespace murk {
@@ -36,19 +36,7 @@ SdlPlatform::SdlPlatform(DisplayState& display) {
 }
 
 void SdlPlatform::open(DisplayState& display) {
-  // Only drivers that show a window: without them SDL would fall back to its
-  // off-screen driver, and the game would run where nobody can see it. A
-  // driver named in the environment still takes precedence. X11 comes first:
-  // its presenting is the cheapest, and a Wayland desktop offers it through
-  // XWayland.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
-  // sdl2-compat has SDL 3 shrink a window by the desktop's scale and send
-  // the picture at that size for the compositor to scale up: at scale 2 the
-  // 800 by 600 window would be drawn at 400 by 300. SDL 2 draws it at its
-  // own size in the desktop's units, and so does the game on either. The
-  // variable, not a hint: sdl2-compat sets its hint in SDL_Init, over any
-  // of ours, and the variable outweighs both; a player's own stays.
-  setenv("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", 0);
+  choose_video_drivers();
   name_program_for_desktop();
   // A subsystem that failed here shows up as a failure of a later step.
   // Audio comes up with the output, where a server that does not answer
@@ -59,16 +47,6 @@ void SdlPlatform::open(DisplayState& display) {
   // compositor, on standard error. Set after SDL_Init, which sets the
   // priorities afresh under SDL 3.
   SDL_LogSetPriority(SDL_LOG_CATEGORY_VIDEO, SDL_LOG_PRIORITY_CRITICAL);
-  // A Wayland compositor without xdg-decoration (weston, GNOME) has had SDL
-  // load libdecor in SDL_Init, to draw the window's frame. One that offers
-  // it SDL asks to draw the frame; where it answers that the program should
-  // (cage, the kiosk compositor, unless started with -d), SDL 2.26 takes the
-  // window down to put it up again through libdecor, but not while
-  // SDL_ShowWindow is still under way: the window would never be mapped nor
-  // get a key. Without libdecor from here on, SDL leaves such a window as it
-  // is, without a frame, and cage gives it its whole screen, as it gives the
-  // game through XWayland. A player's own variable still takes precedence.
-  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   TTF_Init();
   choose_presenting();
 

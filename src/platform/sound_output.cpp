@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -10,71 +9,25 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/audio_system.hpp"
+
 namespace murk {
 
 namespace {
 
 std::atomic<bool> abandoned{false};
 
-// ALSA's error hook as libasound declares it, written out here so that the
-// game needs neither its headers nor a link to it.
-using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
-                                  const char* format, ...);
-
-void say_nothing(const char*, int, const char*, int, const char*, ...) {}
-
-// The ALSA library SDL uses, whether SDL links it or loads it itself: both
-// reach the one copy in the process. Kept loaded for good, so that the
-// silence set on it lasts. Null where ALSA is not installed.
-void* alsa_library() {
-  static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  return library;
-}
-
-template <typename Function>
-Function alsa_function(const char* name) {
-  void* library = alsa_library();
-  return library != nullptr ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
-}
-
-// Without a card or a server ALSA writes its own lines on standard error
-// (eight on Debian 12) before SDL gives up; the game says it in one.
-void silence_alsa() {
-  using SetHandler = int (*)(AlsaErrorHandler);
-  if (const auto set = alsa_function<SetHandler>("snd_lib_error_set_handler")) {
-    set(say_nothing);
-  }
-}
-
-bool alsa_has_card() {
-  using NextCard = int (*)(int*);
-  const auto next = alsa_function<NextCard>("snd_card_next");
-  int card = -1;
-  return next != nullptr && next(&card) == 0 && card >= 0;
-}
-
-// SDL 2's own order of its Linux audio drivers, which SDL 3 (under
-// sdl2-compat) changed: it tries PipeWire's own driver before PulseAudio's.
-// The game asks every SDL for this one, so that where the player names no
-// driver it plays through the same one on each, and a server's loss and
-// return look the same to it.
-constexpr const char* SDL2_DRIVER_ORDER = "pulseaudio,alsa,sndio,jack,pipewire,dsp";
-
 // Whether the player (or a test) named a driver: in SDL_AUDIODRIVER, which
 // SDL reads before any hint of ours, or in a hint that overrides ours.
 bool driver_named() {
   const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-  return named != nullptr && *named != '\0' && std::string_view(named) != SDL2_DRIVER_ORDER;
+  return named != nullptr && *named != '\0' && std::string_view(named) != AUDIO_DRIVER_ORDER;
 }
 
 // On the opening thread, where SDL keeps its error text.
 std::string why_no_output() {
-  // Unless told which driver to use, SDL tries the sound servers' first and
-  // falls back to ALSA, which reaches a card directly: with no card either,
-  // there is nothing to play through.
-  const char* driver = SDL_GetCurrentAudioDriver();
-  if (!driver_named() && (driver == nullptr || std::string_view(driver) == "alsa") &&
-      !alsa_has_card()) {
+  // Unless told which driver to use, SDL tries them all in turn.
+  if (!driver_named() && nothing_to_play_through(SDL_GetCurrentAudioDriver())) {
     return "no sound server or sound card found";
   }
   const char* text = SDL_GetError();
@@ -176,8 +129,8 @@ SoundOutput::~SoundOutput() {
 }
 
 std::optional<std::string> SoundOutput::open(std::chrono::seconds limit) {
-  silence_alsa();
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, SDL2_DRIVER_ORDER);
+  silence_audio_library();
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, AUDIO_DRIVER_ORDER);
   shared_->state = SoundState::Opening;
   worker_ = std::thread([shared = shared_] { open_first(*shared); });
   std::unique_lock lock(shared_->mutex);

@@ -38,7 +38,7 @@ class SoundOutput {
 
   // Start-up: brings up SDL's audio and opens the device, waiting at most
   // `limit`. Nothing when it is open, else why not, in words for the player.
-  // ALSA's own messages are silenced first: the reason given here is the one
+  // The audio library's own messages are silenced first: the reason given here is the one
   // line the player reads.
   std::optional<std::string> open(std::chrono::seconds limit = SOUND_OPEN_LIMIT);
 

@@ -22,4 +22,8 @@ void name_program_for_desktop();
 // (xdg-toplevel-icon): elsewhere a Wayland desktop shows the entry's.
 void mark_window(SDL_Window* window);
 
+// The system's part of mark_window: the properties, beyond title and icon,
+// by which the desktop matches the window to its entry.
+void name_desktop_entry(SDL_Window* window);
+
 }  // namespace murk

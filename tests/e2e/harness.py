@@ -400,12 +400,14 @@ def program_folder(session, binary, tracks=()):
 
 
 class Game:
-    """The game's process, its standard output line by line, its window."""
+    """The game's process, its standard output line by line, its window.
+    `binary` is the game's path, or the whole command that starts it."""
 
     def __init__(self, session, binary, env=None, cwd=None):
         self.session = session
         self.started = time.monotonic()
-        self.proc = session.spawn(session.command([binary]), stdout=subprocess.PIPE,
+        argv = list(binary) if isinstance(binary, (list, tuple)) else [binary]
+        self.proc = session.spawn(session.command(argv), stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, env=env or session.env(), cwd=cwd,
                                   text=True)
         self.lines = []

@@ -1,4 +1,4 @@
-#include "platform/drm_buffers.hpp"
+#include "platform/linux/drm_buffers.hpp"
 
 #include <SDL_syswm.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/wayland_buffers.hpp"
+#include "platform/linux/wayland_buffers.hpp"
 
 #include <SDL_syswm.h>
 #include <poll.h>

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "app/platform_error.hpp"
+#include "platform/linux/font_match.hpp"
 #include "platform/sdl_error.hpp"
 
 namespace murk {

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "app/platform_error.hpp"
-#include "platform/sdl_error.hpp"
+#include "platform/linux/drm_buffers.hpp"
+#include "platform/linux/wayland_buffers.hpp"
 
 namespace murk {
 
@@ -25,6 +26,12 @@ void use_console_texture() {
 
 }  // namespace
 
+// Both null where SDL's own window surface is used.
+struct Presenter::OwnBuffers {
+  std::unique_ptr<WaylandBuffers> wayland;
+  std::unique_ptr<DrmBuffers> drm;
+};
+
 // The frame is drawn in software; what differs is how each video driver hands
 // it to the display. SDL's window surface, by default, is a texture drawn
 // through OpenGL, which without a GPU means Mesa's software rasteriser:
@@ -39,16 +46,16 @@ void choose_presenting() {
   if (is_driver("x11")) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-}
-
-SDL_Surface* window_surface(SDL_Window* window) {
-  SDL_ClearError();
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr) {
-    throw PlatformError("cannot get the window's surface: " +
-                        sdl_error_or("the " + video_driver() + " video driver gave none"));
-  }
-  return surface;
+  // A Wayland compositor without xdg-decoration (weston, GNOME) has had SDL
+  // load libdecor in SDL_Init, to draw the window's frame. One that offers
+  // it SDL asks to draw the frame; where it answers that the program should
+  // (cage, the kiosk compositor, unless started with -d), SDL 2.26 takes the
+  // window down to put it up again through libdecor, but not while
+  // SDL_ShowWindow is still under way: the window would never be mapped nor
+  // get a key. Without libdecor from here on, SDL leaves such a window as it
+  // is, without a frame, and cage gives it its whole screen, as it gives the
+  // game through XWayland. A player's own variable still takes precedence.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
 }
 
 // On Wayland the frame goes into shared memory that the compositor reads
@@ -63,39 +70,41 @@ SDL_Surface* window_surface(SDL_Window* window) {
 // Wayland window, drawn with or not: its driver flags every window for OpenGL
 // that is not flagged for Vulkan, and a Vulkan window would load Vulkan's
 // drivers instead. SDL 2.32 loads it only for a window that asks.
-Presenter::Presenter(SDL_Window* window) : window_(window) {
+Presenter::Presenter(SDL_Window* window) : window_(window), own_(std::make_unique<OwnBuffers>()) {
   if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) != nullptr) {
     return;
   }
   if (is_driver("wayland")) {
-    wayland_ = WaylandBuffers::open(window);
+    own_->wayland = WaylandBuffers::open(window);
   } else if (is_driver("KMSDRM")) {
-    drm_ = DrmBuffers::open(window);
-    if (drm_ == nullptr) {
+    own_->drm = DrmBuffers::open(window);
+    if (own_->drm == nullptr) {
       use_console_texture();
     }
   }
 }
 
+Presenter::~Presenter() = default;
+
 SDL_Surface* Presenter::frame_surface(bool resized) {
-  if (wayland_ != nullptr) {
-    if (SDL_Surface* surface = wayland_->frame()) {
+  if (own_->wayland != nullptr) {
+    if (SDL_Surface* surface = own_->wayland->frame()) {
       return surface;
     }
     // SDL 2.32 crashes making its own surface on a broken connection.
-    if (wayland_->connection_lost()) {
+    if (own_->wayland->connection_lost()) {
       throw PlatformError("lost the connection to the Wayland display");
     }
     // Shared memory refused, say, for a larger size: never an end of the
     // game, SDL's own surface from here on.
-    wayland_.reset();
+    own_->wayland.reset();
     resized = true;
   }
-  if (drm_ != nullptr) {
-    if (SDL_Surface* surface = drm_->frame()) {
+  if (own_->drm != nullptr) {
+    if (SDL_Surface* surface = own_->drm->frame()) {
       return surface;
     }
-    drm_.reset();
+    own_->drm.reset();
     use_console_texture();
     resized = true;
   }
@@ -106,10 +115,10 @@ SDL_Surface* Presenter::frame_surface(bool resized) {
 }
 
 void Presenter::present() {
-  if (wayland_ != nullptr) {
-    wayland_->present();
-  } else if (drm_ != nullptr) {
-    drm_->present();
+  if (own_->wayland != nullptr) {
+    own_->wayland->present();
+  } else if (own_->drm != nullptr) {
+    own_->drm->present();
   } else {
     SDL_UpdateWindowSurface(window_);
   }

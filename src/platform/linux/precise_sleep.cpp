@@ -1,0 +1,39 @@
+#include "platform/precise_sleep.hpp"
+
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <cerrno>
+
+namespace murk {
+
+namespace {
+
+constexpr std::int64_t NS_PER_S = 1'000'000'000;
+
+}  // namespace
+
+std::int64_t monotonic_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * NS_PER_S + ts.tv_nsec;
+}
+
+void prepare_precise_sleep() {
+  // The default timer slack of 50 microseconds would make every wake-up late.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
+
+void sleep_until_ns(std::int64_t when) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(when / NS_PER_S);
+  ts.tv_nsec = static_cast<long>(when % NS_PER_S);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+std::int64_t wake_up_margin_ns() {
+  return 150'000;
+}
+
+}  // namespace murk
