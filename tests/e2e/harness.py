@@ -487,13 +487,17 @@ class Game:
                                       "a visible, focused window of the game's process")
         return self._window
 
+    def _window_search(self):
+        """What xdotool's search finds the game's window by."""
+        return ["--pid", str(self.proc.pid)]
+
     def _find_and_focus(self):
         # Both steps race with the window manager, which maps, reparents and
         # focuses the window meanwhile, and refuse a window not yet viewable:
         # a failure means "not yet".
         try:
-            found = self.session.x("xdotool", "search", "--onlyvisible", "--pid",
-                                   str(self.proc.pid), check=False).split()
+            found = self.session.x("xdotool", "search", "--onlyvisible",
+                                   *self._window_search(), check=False).split()
             if found and subprocess.run(["xdotool", "windowfocus", "--sync", found[0]],
                                         env=self.session.x_env(), capture_output=True,
                                         timeout=5.0).returncode == 0:

@@ -52,19 +52,9 @@ class WineGame(Game):
         self.wine_env = env
         super().__init__(session, ["wine", exe], env=env, cwd=cwd)
 
-    def _find_and_focus(self):
-        try:
-            found = self.session.x("xdotool", "search", "--onlyvisible", "--name", "^Murkhollow$",
-                                   check=False).split()
-            if found and subprocess.run(["xdotool", "windowfocus", "--sync", found[0]],
-                                        env=self.session.x_env(), capture_output=True,
-                                        timeout=5.0).returncode == 0:
-                return found[0]
-        except subprocess.TimeoutExpired:
-            pass
-        assert self.proc.poll() is None, "the game ended (status %r); errors %r" % (
-            self.proc.returncode, self.errors)
-        return None
+    def _window_search(self):
+        # Wine's process on the X display is not the one started here.
+        return ["--name", "^Murkhollow$"]
 
     def close_window(self):
         subprocess.run(["wine", "taskkill", "/im", "murkhollow.exe"], env=self.wine_env,
