@@ -57,8 +57,9 @@ TEST_PACKAGES += $(call console_test,qemu-system-x86 debootstrap e2fsprogs)
 # qemu-user-static, and the arm64 package installed and played in an arm64
 # Debian 12 system; both systems made by tools/arm64-system with debootstrap.
 # ARM64_TEST=no leaves them and their packages out, as tools/debian-check does
-# in its chroots.
-ARM64_TEST := yes
+# in its chroots. They are made and checked on Debian 12, the release of
+# Raspberry Pi OS: elsewhere they are left out unless ARM64_TEST=yes.
+ARM64_TEST := $(call by_release,yes,no)
 arm64_test = $(if $(filter no,$(ARM64_TEST)),$(2),$(1))
 ARM64_PACKAGES := debootstrap qemu-user-static binfmt-support
 TEST_PACKAGES += $(call arm64_test,$(ARM64_PACKAGES))
@@ -72,8 +73,8 @@ IN_ARM64_BUILD := $(SUDO) tools/arm64-system run build --bind . --as $$(stat -c 
 # the zip carries fonts-liberation's Liberation Sans. Its tests run it under
 # Wine. WINDOWS_TEST=no leaves the build, its packages and its tests out of
 # `make test`, as tools/debian-check does in its chroots: the zip is made on
-# Debian 12.
-WINDOWS_TEST := yes
+# Debian 12, from its sources, and elsewhere left out unless WINDOWS_TEST=yes.
+WINDOWS_TEST := $(call by_release,yes,no)
 windows_test = $(if $(filter no,$(WINDOWS_TEST)),$(2),$(1))
 WINDOWS_PACKAGES := cmake make python3 librsvg2-bin netpbm fonts-liberation dpkg-dev xz-utils \
 	g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools icoutils
