@@ -29,6 +29,5 @@ target_sources(murk_media PRIVATE
 # The sound output opens on a thread of its own, and reaches ALSA, when it is
 # there, through dlopen.
 find_package(Threads REQUIRED)
-target_link_libraries(murk_media PUBLIC murk_rules SDL2::SDL2 SDL2_ttf::SDL2_ttf
-  SDL2_mixer::SDL2_mixer PkgConfig::FONTCONFIG PkgConfig::WAYLAND_CLIENT PkgConfig::DRM
-  Threads::Threads ${CMAKE_DL_LIBS} X11::X11)
+target_link_libraries(murk_media PUBLIC PkgConfig::FONTCONFIG PkgConfig::WAYLAND_CLIENT
+  PkgConfig::DRM Threads::Threads ${CMAKE_DL_LIBS} X11::X11)

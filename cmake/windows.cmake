@@ -14,8 +14,7 @@ target_sources(murk_media PRIVATE
   src/platform/windows/video_drivers.cpp
 )
 # Shell32 and Ole32: the fonts folder; Winmm: the timer's fallback.
-target_link_libraries(murk_media PUBLIC murk_rules SDL2::SDL2 SDL2_ttf::SDL2_ttf
-  SDL2_mixer::SDL2_mixer shell32 ole32 uuid winmm)
+target_link_libraries(murk_media PUBLIC shell32 ole32 uuid winmm)
 
 # A program of the GUI subsystem, so no console window opens with it, entered
 # through SDL's WinMain. The GCC runtime, the C++ library and the thread
