@@ -19,7 +19,8 @@ import time
 
 from harness import Game, Session, program_folder, wait_until
 from view import (GRAY, RED, START, TEXT_ROWS, YELLOW, full_health, glyphs, heading_seen,
-                  hud_faults, last_glyph, line_shows, run_of, shot_indicator, wall_columns, wall_mismatches)
+                  hud_faults, last_glyph, line_shows, run_of, shot_indicator, wall_columns,
+                  wall_layouts, wall_mismatches)
 
 TRACKS = ("creepy_music.mp3", "static_sound.mp3")
 NO_TRACKS = "No .mp3 or .wav files found in Murkhollow folder"
@@ -30,10 +31,12 @@ SECOND_OF_SOUND = 44100 * 2 * 2
 
 def first_picture(game, width=800, height=600, shot=None, at=START):
     """The first screenshot that shows the walls seen from `at` (x, y,
-    heading; the start by default) exactly."""
-    columns = wall_columns(*at, width, height)
+    heading; the start by default) exactly. Any other place comes from a
+    printed position, exact only to its hundredths."""
+    layouts = wall_layouts(*at, width, height, slack=0.0 if at == START else 0.005)
     return game.wait_for_picture(
-        lambda p: (p.width, p.height) == (width, height) and not wall_mismatches(p, columns),
+        lambda p: (p.width, p.height) == (width, height) and
+        any(not wall_mismatches(p, columns) for columns in layouts),
         what="the walls seen from %r at %dx%d" % (at, width, height), shot=shot)
 
 

@@ -76,6 +76,54 @@ def wall_columns(x, y, angle, width, height):
     return columns
 
 
+def wall_layouts(x, y, angle, width, height, slack=0.005):
+    """The distinct wall_columns() of every position within `slack` of (x,
+    y), since the game prints its positions rounded to hundredths: a walk
+    east that prints 314.00 may have stopped at 313.99999999999994, where
+    the ray straight ahead needs one more step to reach the pillar at 320.
+    A layout changes only where a ray's step crosses a boundary between
+    floor and wall, so those places and the stretches between them are
+    tried, on each axis."""
+    if not slack:
+        return [wall_columns(x, y, angle, width, height)]
+    rays = [angle - FOV / 2 + r * (FOV / RAYS) for r in range(RAYS)]
+    # Each ray is followed two steps past its wall as seen from (x, y): a
+    # position within reach may stop it a step later.
+    marches = []
+    for ray in rays:
+        c, s = math.cos(ray), math.sin(ray)
+        depth = next((d for d in range(800) if is_wall(x + c * d, y + s * d)), 800)
+        marches.append((c, s, min(800, depth + 2)))
+
+    def tried(value, other, steps, tile):
+        """The values to try on one axis: `steps` holds each ray's step on
+        this axis, on the other and how far it marches; tile(k, o) is the
+        tile k along this axis and o along the other."""
+        low, high = value - slack, value + slack
+        found = set()
+        for step, other_step, count in steps:
+            for d in range(count if step else 0):
+                k = math.floor((high + step * d) / 64)
+                place = 64 * k - step * d
+                if place < low:
+                    continue
+                rows = {math.floor((o + other_step * d) / 64) for o in (other - slack, other + slack)}
+                if any(is_wall(*tile(k - 1, o)) != is_wall(*tile(k, o)) for o in rows):
+                    found.add(place)
+        points = sorted(found | {low, high})
+        return sorted(found) + [(a + b) / 2 for a, b in zip(points, points[1:])] if found else [value]
+
+    xs = tried(x, y, marches, lambda k, o: (64 * k + 32, 64 * o + 32))
+    ys = tried(y, x, [(s, c, n) for c, s, n in marches], lambda k, o: (64 * o + 32, 64 * k + 32))
+    layouts = []
+    for cx in xs:
+        for cy in ys:
+            layout = wall_columns(cx, cy, angle, width, height)
+            if layout not in layouts:
+                layouts.append(layout)
+    return layouts
+
+
 def heading_seen(picture, x, y, lo=-math.pi, hi=math.pi):
     """The heading in [lo, hi] from which (x, y) sees the wall columns the
     picture shows, to about a hundredth of a radian. Each ray's column is
