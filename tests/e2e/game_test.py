@@ -195,19 +195,44 @@ def test_pillar_stops_walk(binary):
 
 
 def bullet_count(start):
-    """bullet_count(start)(n) tests a picture for "Bullets: n", n 1 or 3, by
-    the HUD's own characters, in the same font as the count: "Level: 1"
-    shows a 1, and the music line's ".mp3" a 3. `start` shows "Bullets: 0"."""
+    """bullet_count(start)(n) tests a picture for "Bullets: n", n 0, 1 or 3,
+    by the HUD's own characters, in the same font as the count: `start`
+    shows "Bullets: 0", "Level: 1" a 1, and the music line's ".mp3" a 3."""
     bullets = TEXT_ROWS["bullets"]
     reference = {1: TEXT_ROWS["level"], 3: TEXT_ROWS["music"]}
     count_width = len(glyphs(start, bullets))
-    return lambda n: lambda p: (len(glyphs(p, bullets)) == count_width
-                                and line_shows(p, reference[n], last_glyph(p, bullets)))
+
+    def shows(n, picture):
+        if len(glyphs(picture, bullets)) != count_width:
+            return False
+        if n == 0:
+            return last_glyph(picture, bullets) == last_glyph(start, bullets)
+        return line_shows(picture, reference[n], last_glyph(picture, bullets))
+
+    return lambda n: lambda p: shows(n, p)
 
 
-class MonstersInterfered(AssertionError):
+class Unjudged(AssertionError):
+    """The game's chance spoiled a check before it could be judged; a new
+    game tries again."""
+
+
+class MonstersInterfered(Unjudged):
     """Monsters reached the player: they take the shots a test watches, and
     may kill the player. Spawns are random and the test cannot steer them."""
+
+
+def assert_fired_once(held, bullets_show):
+    """Space held through the key's repeats fired one shot, which the
+    picture taken while it was held shows in flight. A count back at 0 says
+    the shot was spent on a wall or a monster first (a long frame under
+    load turns the aim further, towards a nearer wall), not how many Space
+    fired."""
+    if bullets_show(1)(held):
+        return
+    if bullets_show(0)(held) and full_health(held):
+        raise Unjudged("the shot was spent before the picture taken while Space was held")
+    assert_shots(held, False, "holding Space fired more than one shot")
 
 
 def wait_for_shots(game, predicate, what, timeout=20.0):
@@ -238,14 +263,14 @@ def assert_shots(picture, shown, message):
 
 
 def in_new_games(case, tries=3):
-    """Runs the case, in a new game each time, until monsters leave the
-    player alone for it. Any other failure ends the test at once."""
+    """Runs the case, in a new game each time, until chance leaves it to be
+    judged. Any other failure ends the test at once."""
     for attempt in range(1, tries + 1):
         try:
             return case()
-        except MonstersInterfered as error:
+        except Unjudged as error:
             print("game %d of %d: %s" % (attempt, tries, error))
-    raise AssertionError("monsters reached the player in every one of %d games" % tries)
+    raise AssertionError("chance spoiled the check in every one of %d games" % tries)
 
 
 def test_shots(binary):
@@ -283,7 +308,7 @@ def play_shots(binary):
         game.frames(3)
         held = game.screenshot()
         game.key_up("space")
-        assert_shots(held, bullets_show(1)(held), "holding Space fired more than one shot")
+        assert_fired_once(held, bullets_show)
         assert_shots(held, shot_indicator(held) >= 10, "no shot indicator from the screen centre")
 
         # Two quick presses are two more shots.

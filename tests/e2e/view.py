@@ -107,11 +107,14 @@ def wall_layouts(x, y, angle, width, height, slack=0.005):
                 place = 64 * k - step * d
                 if place < low:
                     continue
-                rows = {math.floor((o + other_step * d) / 64) for o in (other - slack, other + slack)}
+                others = (other - slack, other + slack)
+                rows = {math.floor((o + other_step * d) / 64) for o in others}
                 if any(is_wall(*tile(k - 1, o)) != is_wall(*tile(k, o)) for o in rows):
                     found.add(place)
+        if not found:
+            return [value]
         points = sorted(found | {low, high})
-        return sorted(found) + [(a + b) / 2 for a, b in zip(points, points[1:])] if found else [value]
+        return sorted(found) + [(a + b) / 2 for a, b in zip(points, points[1:])]
 
     xs = tried(x, y, marches, lambda k, o: (64 * k + 32, 64 * o + 32))
     ys = tried(y, x, [(s, c, n) for c, s, n in marches], lambda k, o: (64 * o + 32, 64 * k + 32))

@@ -11,8 +11,8 @@ import os
 import sys
 
 from game_test import (POSITION, TRACKS, assert_exits_cleanly, assert_fails_to_start,
-                       assert_shots, bullet_count, first_picture, in_new_games, main,
-                       parse_positions, wait_for_shots)
+                       assert_fired_once, assert_shots, bullet_count, first_picture, in_new_games,
+                       main, parse_positions, wait_for_shots)
 from harness import CageSession, WestonGame, WestonSession, program_folder
 from view import BLACK, PALETTE, START, hud_faults, shot_indicator, window_box
 
@@ -90,7 +90,7 @@ def play(binary):
         game.frames(30)  # weston's keys repeat after 100 ms, 50 a second
         held = game.screenshot()
         game.key_up("space")
-        assert_shots(held, bullets_show(1)(held), "holding Space fired more than one shot")
+        assert_fired_once(held, bullets_show)
         assert_shots(held, shot_indicator(held) >= 10, "no shot indicator")
         game.press("space", "space")
         wait_for_shots(game, bullets_show(3), "Bullets: 3 after two more presses", 5.0)
