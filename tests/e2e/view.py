@@ -96,9 +96,10 @@ def wall_layouts(x, y, angle, width, height, slack=0.005):
         marches.append((c, s, min(800, depth + 2)))
 
     def tried(value, other, steps, tile):
-        """The values to try on one axis: `steps` holds each ray's step on
+        """The values to try on one axis around `value`, the position
+        being at `other` on the other axis: `steps` holds each ray's step on
         this axis, on the other and how far it marches; tile(k, o) is the
-        tile k along this axis and o along the other."""
+        middle of the tile k along this axis and o along the other."""
         low, high = value - slack, value + slack
         found = set()
         for step, other_step, count in steps:
