@@ -1,18 +1,6 @@
 # The platform's Windows side, on the libraries tools/windows-libraries
 # cross-built from Debian's sources.
-target_sources(murk_media PRIVATE
-  src/platform/windows/audio_system.cpp
-  src/platform/windows/console_keymap.cpp
-  src/platform/windows/desktop_entry.cpp
-  src/platform/windows/display_connection.cpp
-  src/platform/windows/font.cpp
-  src/platform/windows/precise_sleep.cpp
-  src/platform/windows/presenting.cpp
-  src/platform/windows/process.cpp
-  src/platform/windows/program_folder.cpp
-  src/platform/windows/readable_file.cpp
-  src/platform/windows/video_drivers.cpp
-)
+
 # Shell32 and Ole32: the fonts folder; Winmm: the timer's fallback.
 target_link_libraries(murk_media PUBLIC shell32 ole32 uuid winmm)
 

@@ -38,8 +38,8 @@ class SoundOutput {
 
   // Start-up: brings up SDL's audio and opens the device, waiting at most
   // `limit`. Nothing when it is open, else why not, in words for the player.
-  // The audio library's own messages are silenced first: the reason given here is the one
-  // line the player reads.
+  // The audio library's own messages are silenced first: the reason given
+  // here is the one line the player reads.
   std::optional<std::string> open(std::chrono::seconds limit = SOUND_OPEN_LIMIT);
 
   // Mid-game, on the main thread, once the music has let go of the device:
