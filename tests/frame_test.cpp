@@ -98,6 +98,17 @@ TEST_F(FrameTest, TwoTogglesInOneFrameLeaveTheMode) {
   EXPECT_FALSE(game.display.is_fullscreen);
 }
 
+// A browser answers F later, and leaves full screen on its own: the line
+// comes with the answer, at the size the drain already gave the display.
+TEST_F(FrameTest, AModeAnsweredLaterIsReportedAsItStandsNow) {
+  game.display.is_fullscreen = true;
+  set_display(game.display, screen.display.screen, 1920, 1080);
+  platform.events = {Command::DisplayModeChanged};
+  run();
+  EXPECT_EQ(out.str(), "FPS: 60.0\nScreen mode: Fullscreen, Resolution: 1920x1080\n");
+  EXPECT_EQ(platform.toggles, 0);
+}
+
 TEST_F(FrameTest, TheFrameOfDeathFinishesItsSteps) {
   game.state.enemies = {{224.0, 224.0, 50}};
   game.state.player.health = 0.01;

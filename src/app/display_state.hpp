@@ -3,6 +3,11 @@
 
 #include <SDL.h>
 
+#include <ostream>
+#include <string>
+
+#include "world/diagnostic_lines.hpp"
+
 namespace murk {
 
 inline constexpr int WINDOWED_WIDTH = 800;
@@ -24,6 +29,13 @@ inline void set_display(DisplayState& display, SDL_Surface* screen, int width, i
   display.HEIGHT = height;
   display.HALF_HEIGHT = height / 2;
   display.SCALE = width / 60;  // one wall column per ray
+}
+
+// The line that says which mode the display is in now, and at what size.
+inline void report_display_mode(const DisplayState& display, std::ostream& out) {
+  write_line(out, std::string("Screen mode: ") +
+                      (display.is_fullscreen ? "Fullscreen" : "Windowed") + ", Resolution: " +
+                      std::to_string(display.WIDTH) + "x" + std::to_string(display.HEIGHT));
 }
 
 }  // namespace murk

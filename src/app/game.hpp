@@ -105,6 +105,9 @@ void run_frame(Game& game, Platform& platform) {
       case Command::ToggleFullscreen:
         platform.toggle_fullscreen(game.display, out);
         break;
+      case Command::DisplayModeChanged:
+        report_display_mode(game.display, out);
+        break;
       case Command::SoundOutputLost:
         suspend_music(game.music, platform.wall_clock());
         break;

@@ -1,40 +1,49 @@
-// Murkhollow: start-up, the frame loop and shutdown.
+// Murkhollow: start-up, the frames and shutdown.
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include "app/game.hpp"
 #include "app/platform_error.hpp"
+#include "platform/frame_loop.hpp"
 #include "platform/process.hpp"
 #include "platform/program_folder.hpp"
 #include "platform/sdl_platform.hpp"
 
 namespace {
 
-int run() {
+// The game and the platform under it, from start-up to the last frame.
+struct Running {
   murk::Game game;
   // The media libraries, the audio output, the window, the frame clock and
   // the HUD's font; a failure ends the program here.
-  murk::SdlPlatform platform(game.display);
-  // However run() ends, the game's own media go before the platform does.
-  struct ReleaseMedia {
-    murk::Game& game;
-    ~ReleaseMedia() {
-      murk::stop_music(game.music);
-      game.hud = murk::Hud{};
-    }
-  } release{game};
-  murk::start_game(game, platform,
-                   {.out = &std::cout,
-                    .font = platform.font(),
-                    .music_folder = murk::program_folder(),
-                    .seed = std::random_device{}(),
-                    .sound = &platform.sound()});
+  murk::SdlPlatform platform{game.display};
 
-  while (game.running) {
-    murk::run_frame(game, platform);
+  Running() {
+    murk::start_game(game, platform,
+                     {.out = &std::cout,
+                      .font = platform.font(),
+                      .music_folder = murk::program_folder(),
+                      .seed = std::random_device{}(),
+                      .sound = &platform.sound()});
   }
-  return 0;
+  // The game's own media go before the platform does.
+  ~Running() {
+    murk::stop_music(game.music);
+    game.hud = murk::Hud{};
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+};
+
+// Says why the game cannot go on, once what it had opened is closed; the
+// status the program ends with.
+int failed(const murk::PlatformError& error) {
+  murk::say_fatal(error.what());
+  murk::show_failure(error.what());
+  return 1;
 }
 
 }  // namespace
@@ -45,13 +54,23 @@ int main(int /*argc*/, char* /*argv*/[]) {
   murk::prepare_process();
   // Our own buffer, flushed line by line, instead of C stdio's.
   std::ios::sync_with_stdio(false);
+  std::shared_ptr<Running> running;
   int status = 0;
   try {
-    status = run();
+    running = std::make_shared<Running>();
   } catch (const murk::PlatformError& error) {
-    murk::say_fatal(error.what());
-    murk::show_failure(error.what());
-    status = 1;
+    status = failed(error);
+  }
+  if (running != nullptr) {
+    status = murk::run_frames([running = std::move(running)]() mutable -> std::optional<int> {
+      try {
+        murk::run_frame(running->game, running->platform);
+      } catch (const murk::PlatformError& error) {
+        running.reset();
+        return failed(error);
+      }
+      return running->game.running ? std::nullopt : std::optional(0);
+    });
   }
   // A thread left waiting on a sound server that does not answer can be
   // neither joined nor left to run while the libraries tear themselves down

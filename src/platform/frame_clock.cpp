@@ -36,11 +36,7 @@ int FrameClock::tick(int max_fps) {
     frames_since_origin_ = 0;
   } else {
     // Absolute deadlines: a late frame does not push the ones after it.
-    if (const std::int64_t margin = wake_up_margin_ns(); deadline - now > margin) {
-      sleep_until_ns(deadline - margin);
-    }
-    while ((now = monotonic_ns()) < deadline) {
-    }
+    now = wait_until_ns(deadline);
   }
   intervals_ns_[next_interval_] = now - last_tick_ns_;
   next_interval_ = (next_interval_ + 1) % static_cast<int>(intervals_ns_.size());

@@ -6,6 +6,9 @@
 
 namespace murk {
 
+// The game's cap, on every system.
+inline constexpr int MAX_FPS = 60;
+
 class FrameClock {
  public:
   FrameClock();

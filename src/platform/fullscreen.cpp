@@ -4,7 +4,6 @@
 
 #include "app/platform_error.hpp"
 #include "platform/sdl_error.hpp"
-#include "world/diagnostic_lines.hpp"
 
 namespace murk {
 
@@ -90,9 +89,12 @@ void toggle_fullscreen(SDL_Window* window, Presenter& presenter, DisplayState& d
   // The size is read back from the surface made for it, whatever was asked.
   SDL_Surface* screen = presenter.frame_surface(true);
   set_display(display, screen, screen->w, screen->h);
-  write_line(out, std::string("Screen mode: ") +
-                      (display.is_fullscreen ? "Fullscreen" : "Windowed") + ", Resolution: " +
-                      std::to_string(display.WIDTH) + "x" + std::to_string(display.HEIGHT));
+  report_display_mode(display, out);
+}
+
+// The desktop answers a switch before toggle_fullscreen returns.
+bool fullscreen_answered(SDL_Window*, DisplayState&) {
+  return false;
 }
 
 }  // namespace murk

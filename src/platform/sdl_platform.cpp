@@ -14,13 +14,8 @@ namespace murk {
 
 namespace {
 
-constexpr int MAX_FPS = 60;
 // No event tells of a loadkeys: the console's table is read this often.
 constexpr Uint64 CONSOLE_KEYMAP_READ_MS = 1000;
-
-bool is_held(const Uint8* state, const KeySymbols& symbols, SDL_Keycode letter) {
-  return state[symbols.key_for(letter)] != 0;
-}
 
 }  // namespace
 
@@ -121,13 +116,6 @@ KeySymbols SdlPlatform::key_symbols() const {
   return KeySymbols(SDL_GetKeyFromScancode);
 }
 
-HeldKeys SdlPlatform::held_keys() const {
-  const Uint8* state = SDL_GetKeyboardState(nullptr);
-  const KeySymbols symbols = key_symbols();
-  return {is_held(state, symbols, SDLK_w), is_held(state, symbols, SDLK_s),
-          is_held(state, symbols, SDLK_a), is_held(state, symbols, SDLK_d)};
-}
-
 void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& display) {
   commands.clear();
   bool resized = false;
@@ -166,6 +154,10 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
   // A display server that went away reads as a quit request: this ends the
   // game as the failure it is instead.
   connection_->check();
+  if (fullscreen_answered(window_, display)) {
+    commands.push_back(Command::DisplayModeChanged);
+    resized = true;
+  }
   // A Wayland compositor may answer a switch of mode a moment after SDL has
   // made the new surface, and SDL then drops that surface: without a fresh
   // one no frame would be shown again. Our own Wayland buffers take turns,

@@ -39,6 +39,8 @@ class SdlPlatform {
   int tick();
   double fps() const { return clock_->fps(); }
   double wall_clock() const { return wall_clock_seconds(); }
+  // The movement keys, by the letter each types: read from SDL's keyboard on
+  // the desktop, and in a browser from the letters of its key events.
   HeldKeys held_keys() const;
   void drain_events(std::vector<Command>& commands, DisplayState& display);
   void toggle_fullscreen(DisplayState& display, std::ostream& out);

@@ -14,7 +14,16 @@ struct HeldKeys {
 
 // What the event drain hands to the frame, in arrival order. The sound
 // output's loss and its return come as events too, so that the frame meets
-// them at one place in its order.
-enum class Command { Quit, Fire, ToggleFullscreen, SoundOutputLost, SoundOutputBack };
+// them at one place in its order, and so does a display mode that changed
+// later than a switch asked for it: a browser grants or refuses full screen
+// a moment after F, and leaves it on its own when the player presses Escape.
+enum class Command {
+  Quit,
+  Fire,
+  ToggleFullscreen,
+  SoundOutputLost,
+  SoundOutputBack,
+  DisplayModeChanged,
+};
 
 }  // namespace murk
