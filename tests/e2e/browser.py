@@ -406,7 +406,11 @@ class Chromium(Browser):
                 # The screen that full screen fills: headless has none but
                 # the one it is told of.
                 "--screen-info={%dx%d}" % self.size,
-                "--force-device-scale-factor=1"]
+                "--force-device-scale-factor=1",
+                # Its sign-in and update services still look names up: no
+                # name resolves but loopback's.
+                "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+                "--proxy-server=127.0.0.1:9", "--proxy-bypass-list=127.0.0.1"]
         if self.kiosk:
             argv.append("--kiosk")
         # Its sandbox needs user namespaces that root is not given here.
@@ -550,8 +554,13 @@ FIREFOX_PREFS = {
     "extensions.systemAddon.update.enabled": False,
     "extensions.update.enabled": False,
     "geo.provider.network.url": "",
+    # The media plug-ins' updates (OpenH264, Widevine from Google's servers).
+    "media.eme.enabled": False,
     "media.gmp-manager.url": "",
+    "media.gmp-manager.updateEnabled": False,
     "media.gmp-gmpopenh264.enabled": False,
+    "media.gmp-widevinecdm.enabled": False,
+    "media.gmp-widevinecdm.visible": False,
     "messaging-system.rsexperimentloader.enabled": False,
     "network.captive-portal-service.enabled": False,
     "network.connectivity-service.enabled": False,
@@ -559,6 +568,16 @@ FIREFOX_PREFS = {
     "network.http.speculative-parallel-limit": 0,
     "network.prefetch-next": False,
     "network.trr.mode": 5,
+    # Whatever still reaches out (remote settings do, whatever their server
+    # is set to) goes to a proxy on loopback's discard port, where nothing
+    # answers; loopback itself is never proxied.
+    "network.proxy.type": 1,
+    "network.proxy.http": "127.0.0.1",
+    "network.proxy.http_port": 9,
+    "network.proxy.ssl": "127.0.0.1",
+    "network.proxy.ssl_port": 9,
+    "network.proxy.socks_remote_dns": True,
+    "network.proxy.no_proxies_on": "",
     "services.settings.server": "data:,#remote-settings-dummy/v1",
     "toolkit.telemetry.enabled": False,
     "toolkit.telemetry.reportingpolicy.firstRun": False,
@@ -588,7 +607,10 @@ class Firefox(Browser):
         self._spawn(["firefox-esr", "-headless", "-no-remote", "-profile", self.profile,
                      "--remote-debugging-port", "0", "-width", str(self.size[0]),
                      "-height", str(self.size[1]), "about:blank"],
-                    dict(env, MOZ_CRASHREPORTER_DISABLE="1"))
+                    # Firefox's own switch for its tests: connections beyond
+                    # loopback refused, and remote settings taken from the
+                    # profile's server (a release ignores it otherwise).
+                    dict(env, MOZ_CRASHREPORTER_DISABLE="1", MOZ_DISABLE_NONLOCAL_CONNECTIONS="1"))
         url = self._port_file("WebDriverBiDiServer.json",
                               lambda text: "ws://%s:%d/session" % (
                                   json.loads(text)["ws_host"], json.loads(text)["ws_port"]))
