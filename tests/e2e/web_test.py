@@ -220,15 +220,18 @@ def test_music(run, _linux):
         assert before < QUIET, "sound before any key (RMS %.4f)" % before
         pressed = time.monotonic()
         game.press("d", "KeyD")
-        loud = recorder.until_loud(20.0)
+        recorder.until_loud(20.0)
+        # The sink hands its sound over in pieces, late: this is when the
+        # test heard it, not when it was played.
+        heard = time.monotonic() - pressed
         level = rms(recorder.read(1.0))
     finally:
         recorder.stop()
     assert level > LOUD, "the sink's monitor is near silent after the key (RMS %.4f)" % level
     played = [line for line in game.lines() if line.startswith("Playing music: ")]
     assert len(played) == 1 and played[0].endswith("/" + TRACK), played
-    print("%s: silent before the key (RMS %.4f); the track (RMS %.3f) heard %.1f s after it; %r"
-          % (run.browser.NAME, before, level, loud - pressed, played[0]))
+    print("%s: silent before the key (RMS %.4f); the track (RMS %.3f) heard within %.1f s of "
+          "it; %r" % (run.browser.NAME, before, level, heard, played[0]))
 
 
 def screen_size(game):
