@@ -50,7 +50,9 @@ def claimed_displays():
 
 
 class Session:
-    """A private Xvfb on a free display, optionally with a window manager."""
+    """A private Xvfb on a free display, optionally with a window manager;
+    with no `screen`, no X server at all: only the processes and folders of
+    a test whose programs draw nowhere (headless browsers)."""
 
     def __init__(self, screen="1024x768x24", window_manager=False, xvfb_args=()):
         self._procs = []
@@ -60,8 +62,10 @@ class Session:
         # their locks and sockets.
         self._servers = []
         self.xvfb = None
+        self.display = None
         try:
-            self._start_server(screen, xvfb_args)
+            if screen is not None:
+                self._start_server(screen, xvfb_args)
             if window_manager:
                 self._start_window_manager()
         except BaseException:
@@ -119,7 +123,13 @@ class Session:
         return list(argv)
 
     def x_env(self):
-        """The environment of an X client of the private server."""
+        """The environment of an X client of the private server, or without
+        one, of a program that must find no display at all."""
+        if self.display is None:
+            env = dict(os.environ)
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+            return env
         return dict(os.environ, DISPLAY=self.display)
 
     def env(self, **extra):
