@@ -26,7 +26,9 @@ class DisplayConnection {
   void check() const;
 
  private:
-  wl_display* wayland_ = nullptr;
+  // Where there is one to watch, a Wayland connection, and the display's
+  // name for the failure's line.
+  [[maybe_unused]] wl_display* wayland_ = nullptr;
   std::string name_;
 };
 

@@ -1,0 +1,14 @@
+# Building for the browser with Debian's emscripten, against the libraries
+# tools/web-libraries built from Debian's sources, found in
+# MURK_WEB_LIBRARIES, and nothing of emscripten's ports, which download.
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+
+# The game catches C++ exceptions (a platform's failure at start-up says why
+# and ends the game). Debian's emscripten has its C++ runtime prebuilt for
+# its JavaScript exceptions, not for WebAssembly's own.
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
+
+set(MURK_WEB_LIBRARIES "" CACHE PATH "The folder tools/web-libraries printed")
+# Before emscripten's own folders, whose SDL2 package asks for its download.
+list(PREPEND CMAKE_FIND_ROOT_PATH ${MURK_WEB_LIBRARIES})

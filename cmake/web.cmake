@@ -1,0 +1,32 @@
+# The platform's web side: the game as murkhollow.js and murkhollow.wasm,
+# with its files packed in murkhollow.data, for the page
+# src/platform/web/index.html; tools/web-zip packs them.
+
+# The files the game reads, in the folder program_folder() names, packed in
+# the order the game lists them on the desktop: the page's file system lists
+# a folder in the order its files were packed.
+set(MURK_WEB_FONT /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf)
+set(MURK_WEB_FILES ${CMAKE_SOURCE_DIR}/assets/creepy_music.mp3
+  ${CMAKE_SOURCE_DIR}/assets/static_sound.mp3 ${MURK_WEB_FONT})
+set(MURK_WEB_PRELOAD)
+foreach(file IN LISTS MURK_WEB_FILES)
+  get_filename_component(name ${file} NAME)
+  list(APPEND MURK_WEB_PRELOAD "SHELL:--preload-file \"${file}@/murkhollow/${name}\"")
+endforeach()
+
+set_target_properties(murkhollow PROPERTIES SUFFIX .js LINK_DEPENDS "${MURK_WEB_FILES}")
+target_link_options(murkhollow PRIVATE
+  ${MURK_WEB_PRELOAD}
+  # A page in a browser only: no Node.js or worker start-up code.
+  -sENVIRONMENT=web
+  # Full screen on a large screen needs a larger surface than the window's.
+  -sALLOW_MEMORY_GROWTH=1
+  # What SDL's JavaScript calls without naming it to the linker: the
+  # resumption of the page's sound at the player's first key press or click,
+  # and the call of its audio callback. Named in a file, since their names
+  # begin with a dollar sign.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/platform/web/sdl_library_functions.json)
+add_custom_command(TARGET murkhollow POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DSCRIPT=$<TARGET_FILE:murkhollow>
+    -DDATA=$<TARGET_FILE_DIR:murkhollow>/murkhollow.data -P ${CMAKE_SOURCE_DIR}/cmake/stable_package_id.cmake
+  VERBATIM)
