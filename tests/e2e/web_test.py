@@ -4,6 +4,7 @@ loopback by a server of the test's own, the sound through a private
 PulseAudio server, under each browser's default autoplay policy.
 
     web_test.py <zip> <chromium|firefox> <test name> [<Linux build's murkhollow>]
+    web_test.py <zip> zip <zip_contents|zip_reproducible>
 
 The zip is unpacked into a folder whose path holds a space and an accent.
 Monsters can kill an idle player in about half a minute, and reach one
@@ -11,7 +12,9 @@ sooner: a case that a monster spoils starts again in a new game (the page
 loaded again), up to three times.
 """
 
+import json
 import os
+import re
 import signal
 import sys
 import time
@@ -21,6 +24,7 @@ from browser import Site, start
 from game_test import (MonstersInterfered, Unjudged, bullet_count, in_new_games,
                        parse_positions)
 from harness import Game, Session, program_folder, wait_until
+from rebuilt_zip import TREE, assert_made_again_alike, libraries
 from sound_server import PulseAudio, rms
 from view import GRAY, START, full_health, hud_faults, run_of, wall_columns, wall_mismatches
 
@@ -288,11 +292,19 @@ def test_hidden(run, _linux):
         time.sleep(4.0)
         hidden = game.lines()[hidden_from:]
         game.show()
+        shown_from = len(game.lines())
         wait_until(lambda: game.visibility() == "visible", 10.0, "the page shown again")
         assert not [l for l in hidden if l.startswith("FPS: ")], \
             "frames while hidden: %r" % hidden[:5]
-        game.skip_lines()
         game.frames(30)
+        # The frame clock does not count the time hidden: no frame after it
+        # takes the seconds away as its own, which would move every monster
+        # by them at once, and the rate over the last frames shows none.
+        rates = [float(l[len("FPS: "):]) for l in game.lines()[shown_from:]
+                 if l.startswith("FPS: ")]
+        assert rates and min(rates) > 30.0, "a frame took the time hidden: rates %r" % rates[:12]
+        game.skip_lines()
+        game.frames(5)
         after = first_picture(game)
         faults = hud_faults(after)
         assert not faults, faults
@@ -303,10 +315,57 @@ def test_hidden(run, _linux):
     in_new_pages(run, play)
 
 
+# What the page fetches, at the zip's top, and the licences beside them.
+PAGE_FILES = {"index.html", "murkhollow.js", "murkhollow.wasm", "murkhollow.data",
+              "murkhollow.svg", "LICENSE.txt"}
+LICENCES = {"licenses/%s.txt" % name for name in ("SDL2", "SDL2_ttf", "SDL2_mixer", "FreeType",
+                                                   "dr_mp3", "LiberationSans", "emscripten")}
+# The game's files in the page's file system, in the order the game lists
+# them on the desktop, and where they come from.
+PACKED = [("/murkhollow/creepy_music.mp3", os.path.join(TREE, "assets/creepy_music.mp3")),
+          ("/murkhollow/static_sound.mp3", os.path.join(TREE, "assets/static_sound.mp3")),
+          ("/murkhollow/LiberationSans-Regular.ttf",
+           "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf")]
+
+
+def test_zip_contents(zip_path):
+    """index.html at the top and all the page needs beside it, nothing else;
+    the data holds the tracks and the font, byte for byte, in that order."""
+    with zipfile.ZipFile(zip_path) as archive:
+        entries = archive.infolist()
+        names = [e.filename for e in entries]
+        assert names == sorted(names), "entries not sorted"
+        assert all(e.extra == b"" for e in entries), "extra fields"
+        assert set(names) == PAGE_FILES | LICENCES, \
+            "missing %r, unexpected %r" % ((PAGE_FILES | LICENCES) - set(names),
+                                           set(names) - PAGE_FILES - LICENCES)
+        page = archive.read("index.html").decode()
+        assert "<title>Murkhollow</title>" in page and 'src="murkhollow.js"' in page, page
+        script = archive.read("murkhollow.js").decode()
+        data = archive.read("murkhollow.data")
+    package = json.loads(re.search(r"loadPackage\((\{.*?\})\)", script).group(1))
+    assert [f["filename"] for f in package["files"]] == [name for name, _ in PACKED], package
+    for entry, (_, source) in zip(package["files"], PACKED):
+        with open(source, "rb") as f:
+            assert data[entry["start"]:entry["end"]] == f.read(), "%s differs" % source
+    print("zip: %d bytes, %d entries" % (os.path.getsize(zip_path), len(names)))
+
+
+def test_zip_reproducible(zip_path):
+    """The zip made again from a copy of the tree elsewhere, in a folder with
+    a space in its name, is the same bytes."""
+    assert_made_again_alike(
+        zip_path, "cmake/wasm32-emscripten.cmake",
+        ["-DMURK_WEB_LIBRARIES=" + libraries("web-libraries")], "web-zip",
+        env={"NODE_PATH": "/usr/share/nodejs"})
+
+
 CASES = {"chromium": ("first_picture", "keys", "by_letter", "blur", "music", "hidden",
                       "full_screen"),
          "firefox": ("first_picture", "keys", "by_letter", "blur", "music", "hidden",
-                     "full_screen_refused")}
+                     "full_screen_refused"),
+         # The zip itself, in no browser.
+         "zip": ("zip_contents", "zip_reproducible")}
 # Headless Chromium grants full screen in kiosk mode only, as a kiosk does.
 OPTIONS = {("chromium", "full_screen"): {"kiosk": True}}
 
@@ -315,8 +374,11 @@ def main(zip_path, name, case, linux=None):
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     assert case in CASES[name], "%s has no case %s" % (name, case)
     started = time.monotonic()
-    with WebRun(zip_path, name, **OPTIONS.get((name, case), {})) as run:
-        globals()["test_" + case](run, linux)
+    if name == "zip":
+        globals()["test_" + case](zip_path)
+    else:
+        with WebRun(zip_path, name, **OPTIONS.get((name, case), {})) as run:
+            globals()["test_" + case](run, linux)
     print("e2e web %s %s: passed in %.1f s" % (name, case, time.monotonic() - started))
 
 
