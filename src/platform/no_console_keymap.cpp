@@ -1,9 +1,9 @@
+// Where the game never runs on a text console (Windows, where SDL has no
+// video driver for one, and a browser page), keys are read as SDL names them.
 #include "platform/console_keymap.hpp"
 
 namespace murk {
 
-// SDL has no video driver for a text console on Windows: the game always
-// runs in a window there, and reads keys as SDL names them.
 std::unique_ptr<ConsoleKeymap> ConsoleKeymap::open() {
   return nullptr;
 }

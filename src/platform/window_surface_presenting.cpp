@@ -1,11 +1,13 @@
+// Presenting where SDL's window surface reaches the screen without a detour,
+// so there is nothing to choose: on Windows SDL hands it to GDI, not to a
+// texture drawn through Direct3D or OpenGL, and in a browser it copies it
+// into the canvas's 2D context, with no WebGL between.
 #include "platform/presenting.hpp"
 
 namespace murk {
 
 struct Presenter::OwnBuffers {};
 
-// SDL's window surface in a browser is copied into the canvas's 2D context,
-// with no WebGL between: nothing to choose.
 void choose_presenting() {}
 
 Presenter::Presenter(SDL_Window* window) : window_(window) {}
