@@ -32,6 +32,7 @@ import urllib.parse
 
 import websocket
 
+import harness
 from harness import Picture, ScreenshotError, wait_until
 
 BROWSERS = ("chromium", "firefox")
@@ -166,7 +167,7 @@ class Connection:
             pass
 
 
-class Browser:
+class Browser(harness.Frames):
     """What both browsers offer: a page open in a tab, what it logs, its
     keyboard, pictures of its canvas, and its tab hidden, blurred or shown."""
 
@@ -225,24 +226,6 @@ class Browser:
             self.cursor = len(self.entries)
             return self.cursor
 
-    def frames(self, count, timeout=20.0):
-        """Waits until `count` more frames have run (one FPS line each)."""
-        for _ in range(count):
-            self.wait_for_line(lambda line: line.startswith("FPS: "), timeout)
-
-    def frame_without(self, line, timeout=20.0):
-        """Waits for a whole frame, from the next FPS line on, that does not
-        write `line` (see harness.Game.frame_without)."""
-        frame = None
-        while True:
-            got = self.wait_for_line(lambda _: True, timeout)
-            if got.startswith("FPS: "):
-                if frame is not None and line not in frame:
-                    return
-                frame = []
-            elif frame is not None:
-                frame.append(got)
-
     # The page.
 
     def open(self, url, timeout=30.0):
@@ -279,21 +262,8 @@ class Browser:
 
     def wait_for_picture(self, predicate, timeout=20.0, what="the expected picture", shot=None):
         """The first screenshot that satisfies the predicate."""
-        deadline = time.monotonic() + timeout
-        failure = None
-        while True:
-            try:
-                picture = (shot or self.screenshot)()
-                if predicate(picture):
-                    return picture
-            except ScreenshotError as error:
-                failure = error
-            if self.proc.poll() is not None:
-                raise AssertionError("%s ended (status %r) before %s"
-                                     % (self.NAME, self.proc.returncode, what))
-            if time.monotonic() > deadline:
-                raise AssertionError("no screenshot showed %s within %.0f s%s"
-                                     % (what, timeout, " (%s)" % failure if failure else ""))
+        return harness.wait_for_picture(shot or self.screenshot, self.proc, self.NAME, predicate,
+                                        timeout, what)
 
     # The keyboard: `key` is what the key types (KeyboardEvent.key), `code`
     # its place on the keyboard (KeyboardEvent.code).

@@ -409,7 +409,32 @@ def program_folder(session, binary, tracks=()):
     return folder
 
 
-class Game:
+class Frames:
+    """Waits for the game's frames by its lines, through the wait_for of the
+    class it is mixed into (a Game's standard output, a browser's console)."""
+
+    def frames(self, count, timeout=20.0):
+        """Waits until `count` more frames have run (one FPS line each)."""
+        for _ in range(count):
+            self.wait_for(lambda line: line.startswith("FPS: "), timeout)
+
+    def frame_without(self, line, timeout=20.0):
+        """Waits for a whole frame, from the next FPS line on, that does not
+        write `line`. After a key is let go, the first such frame is the one
+        that saw it up: what the key did is over, however long its release
+        took to arrive (through a compositor, longer than a few frames)."""
+        frame = None  # the lines of the frame so far, from its FPS line on
+        while True:
+            got = self.wait_for(lambda _: True, timeout)
+            if got.startswith("FPS: "):
+                if frame is not None and line not in frame:
+                    return
+                frame = []
+            elif frame is not None:
+                frame.append(got)
+
+
+class Game(Frames):
     """The game's process, its standard output line by line, its window.
     `binary` is the game's path, or the whole command that starts it."""
 
@@ -468,26 +493,6 @@ class Game:
                     raise AssertionError("no matching line within %.0f s; last lines: %r"
                                          % (timeout, self.lines[-5:]))
                 self._changed.wait(left)
-
-    def frames(self, count, timeout=20.0):
-        """Waits until `count` more frames have run (one FPS line each)."""
-        for _ in range(count):
-            self.wait_for(lambda line: line.startswith("FPS: "), timeout)
-
-    def frame_without(self, line, timeout=20.0):
-        """Waits for a whole frame, from the next FPS line on, that does not
-        write `line`. After a key is let go, the first such frame is the one
-        that saw it up: what the key did is over, however long its release
-        took to arrive (through a compositor, longer than a few frames)."""
-        frame = None  # the lines of the frame so far, from its FPS line on
-        while True:
-            got = self.wait_for(lambda _: True, timeout)
-            if got.startswith("FPS: "):
-                if frame is not None and line not in frame:
-                    return
-                frame = []
-            elif frame is not None:
-                frame.append(got)
 
     # The window and the keyboard.
 
@@ -557,21 +562,8 @@ class Game:
         """The first screenshot (or other picture that `shot` takes) that
         satisfies the predicate. A window in the middle of a change may refuse
         a screenshot; the next one is tried."""
-        deadline = time.monotonic() + timeout
-        failure = None
-        while True:
-            try:
-                picture = (shot or self.screenshot)()
-                if predicate(picture):
-                    return picture
-            except ScreenshotError as error:
-                failure = error
-            if self.proc.poll() is not None:
-                raise AssertionError("the game ended (status %r) before %s"
-                                     % (self.proc.returncode, what))
-            if time.monotonic() > deadline:
-                raise AssertionError("no screenshot showed %s within %.0f s%s"
-                                     % (what, timeout, " (%s)" % failure if failure else ""))
+        return wait_for_picture(shot or self.screenshot, self.proc, "the game", predicate,
+                                timeout, what)
 
     # The end.
 
@@ -620,6 +612,26 @@ class WestonGame(Game):
         if box is None:
             raise ScreenshotError("the game's picture is not in weston's output")
         return picture.crop(*box)
+
+
+def wait_for_picture(take, proc, who, predicate, timeout, what):
+    """The first picture that `take` takes and the predicate accepts, while
+    the process `proc` (`who` in the failure) runs. A picture refused
+    (ScreenshotError) is taken again."""
+    deadline = time.monotonic() + timeout
+    failure = None
+    while True:
+        try:
+            picture = take()
+            if predicate(picture):
+                return picture
+        except ScreenshotError as error:
+            failure = error
+        if proc.poll() is not None:
+            raise AssertionError("%s ended (status %r) before %s" % (who, proc.returncode, what))
+        if time.monotonic() > deadline:
+            raise AssertionError("no screenshot showed %s within %.0f s%s"
+                                 % (what, timeout, " (%s)" % failure if failure else ""))
 
 
 class ScreenshotError(AssertionError):

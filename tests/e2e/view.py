@@ -217,6 +217,26 @@ def hud_faults(picture):
     return faults
 
 
+def start_faults(picture):
+    """What is wrong with a picture of the start: the HUD, and the middle
+    wall column, which meets the pillar at column 8 after 288 units: 72.9
+    pixels high, from x 390 to 403, rows 264 to 337."""
+    faults = hud_faults(picture)
+    for x in range(390, 403):
+        rows = run_of(picture, x, GRAY, 180)
+        if rows != (264, 337):
+            faults.append("column 30 at x %d covers rows %r" % (x, rows))
+    return faults
+
+
+def hud_differences(picture, reference):
+    """The pixels of the HUD's rows (above 180) where two pictures differ:
+    (x, y, the picture's, the reference's)."""
+    return [(x, y, hex(picture.at(x, y)), hex(reference.at(x, y)))
+            for y in range(0, 180) for x in range(reference.width)
+            if picture.at(x, y) != reference.at(x, y)]
+
+
 def glyphs(picture, top):
     """The text of the HUD line at `top`, cut into runs of lit pixel columns."""
     lit = [any(picture.at(x, y) != BLACK for y in range(top, top + TEXT_HEIGHT))

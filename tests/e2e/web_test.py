@@ -26,7 +26,8 @@ from game_test import (MonstersInterfered, Unjudged, bullet_count, in_new_games,
 from harness import Game, Session, program_folder, wait_until
 from rebuilt_zip import TREE, assert_made_again_alike, libraries
 from sound_server import PulseAudio, rms
-from view import GRAY, START, full_health, hud_faults, run_of, wall_columns, wall_mismatches
+from view import (START, full_health, hud_differences, hud_faults, start_faults, wall_columns,
+                  wall_mismatches)
 
 LOUD = 0.01
 QUIET = 0.001
@@ -124,15 +125,10 @@ def test_first_picture(run, linux):
 
     def play(game):
         picture = first_picture(game)
-        faults = hud_faults(picture)
+        faults = start_faults(picture)
         assert not faults, faults
-        for x in range(390, 403):
-            assert run_of(picture, x, GRAY, 180) == (264, 337), \
-                "column 30 at x %d covers rows %r" % (x, run_of(picture, x, GRAY, 180))
         if reference:
-            differ = [(x, y, hex(picture.at(x, y)), hex(reference.at(x, y)))
-                      for y in range(0, 180) for x in range(800)
-                      if picture.at(x, y) != reference.at(x, y)]
+            differ = hud_differences(picture, reference)
             assert not differ, "the HUD differs from the Linux build's at %d pixels (x, y, " \
                 "the browser's, Linux's), first %r" % (len(differ), differ[:10])
     in_new_pages(run, play)

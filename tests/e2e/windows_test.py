@@ -9,7 +9,6 @@ and the game started from another folder. The template is a Wine prefix that
 the `prefix` case makes once per test run; each case works on a copy of it.
 """
 
-import hashlib
 import os
 import re
 import shutil
@@ -21,10 +20,10 @@ import zipfile
 
 from harness import Game, Session, program_folder, wait_until
 from sound_server import PulseAudio, rms
-from view import (GRAY, START, TEXT_ROWS, glyphs, hud_faults, run_of, wall_columns,
+from rebuilt_zip import assert_made_again_alike, libraries, version
+from view import (GRAY, START, TEXT_ROWS, glyphs, hud_differences, start_faults, wall_columns,
                   wall_mismatches)
 
-TREE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINE_ENV = {"WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEDEBUG": "-all"}
 POSITION = re.compile(r"Player pos: (-?\d+\.\d\d), (-?\d+\.\d\d)$")
 # The DLLs that any Windows has, which the executable and its DLLs may import.
@@ -37,11 +36,6 @@ OWN_DLLS = {"sdl2.dll", "sdl2_ttf.dll", "sdl2_mixer.dll"}
 LOUD = 0.01
 TRACKS = ("creepy_music.mp3", "static_sound.mp3")
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-
-
-def version():
-    with open(os.path.join(TREE, "CHANGELOG")) as f:
-        return re.match(r"[^(]*\(([^)]*)\)", f.readline()).group(1)
 
 
 class WineGame(Game):
@@ -157,14 +151,9 @@ def test_first_picture(zip_path, template, linux):
 
         game = run.start()
         picture = first_picture(game)
-        faults = hud_faults(picture)
+        faults = start_faults(picture)
         assert not faults, faults
-        for x in range(390, 403):
-            assert run_of(picture, x, GRAY, 180) == (264, 337), \
-                "column 30 at x %d covers rows %r" % (x, run_of(picture, x, GRAY, 180))
-        differ = [(x, y, hex(picture.at(x, y)), hex(reference.at(x, y)))
-                  for y in range(0, 180) for x in range(800)
-                  if picture.at(x, y) != reference.at(x, y)]
+        differ = hud_differences(picture, reference)
         assert not differ, "the HUD differs from the Linux build's at %d pixels (x, y, Wine's, " \
             "Linux's), first %r" % (len(differ), differ[:10])
         line = game.wait_for(lambda l: l.startswith("Playing music: "))
@@ -381,34 +370,9 @@ def hud_line_ends(run):
 def test_zip_reproducible(zip_path, _template, _linux):
     """The zip made again from a copy of the tree elsewhere, in a folder with
     a space in its name, is the same bytes."""
-    libraries = subprocess.run([os.path.join(TREE, "tools/windows-libraries"), "--check"],
-                               capture_output=True, text=True, check=True).stdout.strip()
-    folder = tempfile.mkdtemp(prefix="murk-tree ")
-    try:
-        copy = os.path.join(folder, "another tree")
-        files = subprocess.run(["git", "-C", TREE, "ls-files", "-z", "--cached", "--others",
-                                "--exclude-standard"], capture_output=True, check=True).stdout
-        for name in filter(None, files.decode().split("\0")):
-            if os.path.isfile(os.path.join(TREE, name)):
-                os.makedirs(os.path.dirname(os.path.join(copy, name)), exist_ok=True)
-                shutil.copy2(os.path.join(TREE, name), os.path.join(copy, name))
-        epoch = subprocess.run(["git", "-C", TREE, "log", "-1", "--format=%ct"],
-                               capture_output=True, text=True, check=True).stdout.strip()
-        build = os.path.join(copy, "build-windows")
-        subprocess.run(["cmake", "-S", copy, "-B", build,
-                        "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(copy, "cmake/mingw-w64-x86_64.cmake"),
-                        "-DMURK_WINDOWS_LIBRARIES=" + libraries, "-DCMAKE_BUILD_TYPE=Release",
-                        "-DMURK_BUILD_TESTS=OFF"], check=True, capture_output=True)
-        subprocess.run(["cmake", "--build", build, "-j", "2"], check=True, capture_output=True)
-        again = os.path.join(folder, "again.zip")
-        subprocess.run([os.path.join(copy, "tools/windows-zip"), build, libraries, version(),
-                        again], check=True, capture_output=True,
-                       env=dict(os.environ, SOURCE_DATE_EPOCH=epoch))
-        digests = [hashlib.sha256(open(p, "rb").read()).hexdigest() for p in (zip_path, again)]
-        assert digests[0] == digests[1], "the zips differ: %r" % digests
-    finally:
-        shutil.rmtree(folder)
-
+    assert_made_again_alike(
+        zip_path, "cmake/mingw-w64-x86_64.cmake",
+        ["-DMURK_WINDOWS_LIBRARIES=" + libraries("windows-libraries")], "windows-zip")
 
 if __name__ == "__main__":
     globals()["test_" + sys.argv[4]](sys.argv[1], sys.argv[2], sys.argv[3])
