@@ -67,6 +67,10 @@ libraries_begin() {
     cache=${XDG_CACHE_HOME:-$HOME/.cache}/murkhollow/$system
     mkdir -p "$cache"
   fi
+  # The compilers' flags, which name the build's folders, are split at
+  # white space.
+  [[ $cache != *[[:space:]]* ]] ||
+    fail "white space in the path of $cache: name another folder in XDG_CACHE_HOME"
 
   apt_dir=$cache/apt
   apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list"
