@@ -82,6 +82,11 @@ TEST_PACKAGES += $(call windows_test,$(WINDOWS_PACKAGES) wine wine64)
 WINDOWS_BUILD := build-windows
 VERSION := $(shell sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' CHANGELOG)
 WINDOWS_ZIP := murkhollow-$(VERSION)-windows-x86_64.zip
+# The browser build: Debian's Emscripten (emcc and emcmake, with its clang,
+# lld, binaryen and node) builds the game and the static libraries that
+# tools/web-libraries makes from Debian's sources, which dpkg-dev and xz-utils
+# unpack; python3 runs Emscripten.
+WEB_PACKAGES := emscripten cmake make python3 dpkg-dev xz-utils
 # dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
 # dpkg-dev) and file find the package's library dependencies.
 # The package's AppStream metadata takes the form that this release's
