@@ -82,11 +82,29 @@ TEST_PACKAGES += $(call windows_test,$(WINDOWS_PACKAGES) wine wine64)
 WINDOWS_BUILD := build-windows
 VERSION := $(shell sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' CHANGELOG)
 WINDOWS_ZIP := murkhollow-$(VERSION)-windows-x86_64.zip
-# The browser build: Debian's Emscripten (emcc and emcmake, with its clang,
-# lld, binaryen and node) builds the game and the static libraries that
-# tools/web-libraries makes from Debian's sources, which dpkg-dev and xz-utils
-# unpack; python3 runs Emscripten.
-WEB_PACKAGES := emscripten cmake make python3 dpkg-dev xz-utils
+# The browser build (make web): Debian's Emscripten (emcc and emcmake, with
+# its clang, lld, binaryen and node) builds the game and the static libraries
+# that tools/web-libraries makes from Debian's sources as for Windows, which
+# dpkg-dev and xz-utils unpack; rsvg-convert and pngtopam draw the icon the
+# build embeds; the page's file system carries fonts-liberation's Liberation
+# Sans. Its tests play it in
+# Debian's Chromium and Firefox, headless, driven through their own
+# protocols from Python (python3-websocket), with a private PulseAudio
+# server for its sound. WEB_TEST=no leaves the build, its packages and its
+# tests out of `make test`, as tools/debian-check does in its chroots: like
+# the Windows zip it is made on Debian 12, and elsewhere left out unless
+# WEB_TEST=yes.
+WEB_TEST := $(call by_release,yes,no)
+web_test = $(if $(filter no,$(WEB_TEST)),$(2),$(1))
+WEB_PACKAGES := emscripten cmake make python3 librsvg2-bin netpbm fonts-liberation dpkg-dev \
+	xz-utils
+TEST_PACKAGES += $(call web_test,$(WEB_PACKAGES) chromium firefox-esr python3-websocket \
+	pulseaudio pulseaudio-utils)
+WEB_BUILD := build-web
+WEB_ZIP := murkhollow-$(VERSION)-web.zip
+# emcc optimises through Debian's Node.js modules, which another Node.js
+# first on the PATH does not find by itself.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
 # dpkg-buildflags gives the package build its flags; dpkg-shlibdeps (both in
 # dpkg-dev) and file find the package's library dependencies.
 # The package's AppStream metadata takes the form that this release's
@@ -122,8 +140,8 @@ define install_missing
 	fi
 endef
 
-.PHONY: run test build package windows windows-zip deps-run deps-test deps-package deps-arm64 \
-	deps-windows clean
+.PHONY: run test build package windows windows-zip web web-zip web-serve deps-run deps-test \
+	deps-package deps-arm64 deps-windows deps-web clean
 
 run: deps-run
 	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=OFF
@@ -133,10 +151,12 @@ run: deps-run
 test: deps-test
 	cmake -S . -B $(BUILD) -DMURK_BUILD_TESTS=ON -DMURK_CONSOLE_TEST=$(call console_test,ON,OFF) \
 	  -DMURK_ARM64_TEST=$(call arm64_test,ON,OFF) -DMURK_ARM64_BUILD=$(CURDIR)/$(ARM64_BUILD) \
-	  -DMURK_WINDOWS_ZIP="$(call windows_test,$(CURDIR)/$(WINDOWS_ZIP))"
+	  -DMURK_WINDOWS_ZIP="$(call windows_test,$(CURDIR)/$(WINDOWS_ZIP))" \
+	  -DMURK_WEB_ZIP="$(call web_test,$(CURDIR)/$(WEB_ZIP))"
 	cmake --build $(BUILD) -j $(JOBS)
 	$(call console_test,$(SUDO) tools/console-guest $(BUILD)/murkhollow $(BUILD)/dumb-flip)
 	$(call windows_test,$(MAKE) --no-print-directory windows-zip)
+	$(call web_test,$(MAKE) --no-print-directory web-zip)
 	$(call arm64_test,$(SUDO) tools/arm64-system make build target)
 	$(call arm64_test,$(IN_ARM64_BUILD) cmake -S . -B $(ARM64_BUILD) \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DMURK_BUILD_TESTS=ON -DMURK_CONSOLE_TEST=OFF)
@@ -175,8 +195,29 @@ windows-zip:
 	epoch=$$(git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -l CHANGELOG -S Timestamp) && \
 	SOURCE_DATE_EPOCH=$$epoch tools/windows-zip $(WINDOWS_BUILD) "$$libraries" $(VERSION) $(WINDOWS_ZIP)
 
+# The game for the browser, built here with Debian's emscripten and the
+# libraries it needs, from Debian's own sources, and packed as
+# murkhollow-<version>-web.zip in this folder, the same bytes for every build
+# of one commit: index.html at its top, for any static web server or game
+# site. `make web-serve` serves it on 127.0.0.1 and prints the address.
+web: deps-web web-zip
+
+web-zip:
+	@libraries=$$(tools/web-libraries) && \
+	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
+	  -DMURK_WEB_LIBRARIES="$$libraries" -DCMAKE_BUILD_TYPE=Release -DMURK_BUILD_TESTS=OFF && \
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) && \
+	epoch=$$(git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -l CHANGELOG -S Timestamp) && \
+	SOURCE_DATE_EPOCH=$$epoch tools/web-zip $(WEB_BUILD) "$$libraries" $(VERSION) $(WEB_ZIP)
+
+web-serve: web
+	tools/web-serve $(WEB_ZIP)
+
 deps-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES))
+
+deps-web:
+	$(call install_missing,$(WEB_PACKAGES))
 
 deps-run:
 	$(call install_missing,$(RUN_PACKAGES))
@@ -192,4 +233,4 @@ deps-arm64:
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED_BUILD) $(PACKAGE_BUILD) $(PACKAGE_BUILD)-arm64 $(ARM64_BUILD) \
-	  $(WINDOWS_BUILD)
+	  $(WINDOWS_BUILD) $(WEB_BUILD)

@@ -17,3 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Found afresh in that folder on every configure: the libraries made anew for
+# newer sources lie in a new folder, and one found before must not stand in.
+foreach(package SDL2 SDL2_ttf SDL2_mixer freetype)
+  unset(${package}_DIR CACHE)
+endforeach()

@@ -12,3 +12,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
 set(MURK_WEB_LIBRARIES "" CACHE PATH "The folder tools/web-libraries printed")
 # Before emscripten's own folders, whose SDL2 package asks for its download.
 list(PREPEND CMAKE_FIND_ROOT_PATH ${MURK_WEB_LIBRARIES})
+# Found afresh in that folder on every configure: the libraries made anew for
+# newer sources lie in a new folder, and one found before must not stand in.
+foreach(package SDL2 SDL2_ttf SDL2_mixer freetype)
+  unset(${package}_DIR CACHE)
+endforeach()

@@ -20,12 +20,7 @@ target_link_options(murkhollow PRIVATE
   # A page in a browser only: no Node.js or worker start-up code.
   -sENVIRONMENT=web
   # Full screen on a large screen needs a larger surface than the window's.
-  -sALLOW_MEMORY_GROWTH=1
-  # What SDL's JavaScript calls without naming it to the linker: the
-  # resumption of the page's sound at the player's first key press or click,
-  # and the call of its audio callback. Named in a file, since their names
-  # begin with a dollar sign.
-  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/platform/web/sdl_library_functions.json)
+  -sALLOW_MEMORY_GROWTH=1)
 add_custom_command(TARGET murkhollow POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSCRIPT=$<TARGET_FILE:murkhollow>
     -DDATA=$<TARGET_FILE_DIR:murkhollow>/murkhollow.data -P ${CMAKE_SOURCE_DIR}/cmake/stable_package_id.cmake
