@@ -58,8 +58,6 @@ TEST(PlayMusic, BadFoldersGiveTheirMessageAndSilence) {
          f.add_wav("tone.WAV");
        },
        1, "No .mp3 or .wav files found in Murkhollow folder"},
-      {"a folder named like a track", [](const FixtureFolder& f) { f.add_folder("dir.mp3"); }, 1,
-       "Error loading 'dir.mp3': "},
       {"zero bytes", [](const FixtureFolder& f) { f.add_bytes("empty.mp3", ""); }, 1,
        "Error loading 'empty.mp3': "},
       {"corrupt",
@@ -75,6 +73,50 @@ TEST(PlayMusic, BadFoldersGiveTheirMessageAndSilence) {
     c.fill(folder);
     expect_failure(play(folder, c.level), c.message);
   }
+}
+
+// Whatever else the folder holds under a track's name is refused before the
+// mixer sees it; a pipe no one writes to would otherwise hold the game in
+// open() for good (this test then ends at ctest's time limit).
+TEST(PlayMusic, OnlyARegularFileIsLoaded) {
+  struct Case {
+    const char* what;
+    std::function<void(const FixtureFolder&)> fill;
+    std::string message;
+  };
+  const std::string refused = "': not a regular file";
+  const Case cases[] = {
+      {"a named pipe", [](const FixtureFolder& f) { f.add_fifo("pipe.mp3"); },
+       "Error loading 'pipe.mp3" + refused},
+      {"a folder", [](const FixtureFolder& f) { f.add_folder("dir.mp3"); },
+       "Error loading 'dir.mp3" + refused},
+      {"a link to a device", [](const FixtureFolder& f) { f.add_link("null.wav", "/dev/null"); },
+       "Error loading 'null.wav" + refused},
+      {"a link to a named pipe",
+       [](const FixtureFolder& f) {
+         f.add_fifo("pipe");
+         f.add_link("linked.mp3", "pipe");
+       },
+       "Error loading 'linked.mp3" + refused},
+      {"a link to nothing", [](const FixtureFolder& f) { f.add_link("gone.mp3", "nowhere.mp3"); },
+       "Music file 'gone.mp3' not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixtureFolder folder("irregular");
+    c.fill(folder);
+    const Outcome o = play(folder, 1);
+    expect_failure(o, c.message);
+    EXPECT_EQ(o.status.music_load_error, c.message);
+  }
+
+  FixtureFolder folder("linked");
+  folder.add_wav("tone");
+  folder.add_link("linked.wav", "tone");
+  const Outcome o = play(folder, 1);
+  EXPECT_EQ(o.output, "Playing music: " + (folder.path() / "linked.wav").string() + "\n");
+  EXPECT_EQ(o.status.music_file, "linked.wav");
+  EXPECT_TRUE(o.playing);
 }
 
 TEST(PlayMusic, AnUnreadableTrackIsRefusedBeforeLoading) {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "audio/track_choice.hpp"
+#include "platform/track_file.hpp"
 #include "platform/utf8_path.hpp"
 #include "world/diagnostic_lines.hpp"
 
@@ -51,12 +52,21 @@ void play_music(int level, MusicPlayer& player, double now) {
     fail(player, "Cannot read '" + *name + "': Permission denied", now);
     return;
   }
+  const TrackFile file = open_track_file(path);
+  if (file.stream == nullptr) {
+    fail(player, "Error loading '" + *name + "': " + file.error, now);
+    return;
+  }
   if (player.output_lost) {
+    SDL_RWclose(file.stream);
     fail(player, SOUND_OUTPUT_LOST, now);
     return;
   }
 
-  player.stream = Mix_LoadMUS(utf8_path(path).c_str());
+  // Typed by its name's ending, as the mixer types a file it opens itself;
+  // the mixer closes the file, whether it plays or not.
+  const Mix_MusicType type = name->ends_with(".wav") ? MUS_WAV : MUS_MP3;
+  player.stream = Mix_LoadMUSType_RW(file.stream, type, SDL_TRUE);
   if (player.stream == nullptr) {
     fail(player, "Error loading '" + *name + "': " + Mix_GetError(), now);
     return;

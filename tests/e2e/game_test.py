@@ -464,6 +464,25 @@ def test_music_missing(binary):
         assert_exits_cleanly(game)
 
 
+def test_music_fifo(binary):
+    """A named pipe under the level-1 track's name, which no one writes to, is
+    refused unopened: the game starts, draws its first picture and plays on
+    in silence."""
+    with Session() as session:
+        folder = program_folder(session, binary)
+        os.mkfifo(os.path.join(folder, TRACKS[0]))
+        output = os.path.join(session.folder(), "sound.raw")
+        game = Game(session, os.path.join(folder, "murkhollow"),
+                    session.env(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output))
+        line = game.wait_for(lambda l: not l.startswith("FPS: "))
+        assert line == "Error loading '%s': not a regular file" % TRACKS[0], line
+        first_picture(game)
+        game.frames(30)  # the game runs on
+        samples = sound(output, 0.5)
+        assert not any(samples), "sound without a track"
+        assert_exits_cleanly(game)
+
+
 def unused_display():
     sockets = open("/proc/net/unix").read()
     for number in range(400, 1000):

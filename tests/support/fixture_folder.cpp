@@ -1,6 +1,7 @@
 #include "support/fixture_folder.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -33,6 +34,14 @@ void FixtureFolder::add_track(const std::string& name, const std::string& asset)
 
 void FixtureFolder::add_folder(const std::string& name) const {
   std::filesystem::create_directories(path_ / name);
+}
+
+void FixtureFolder::add_fifo(const std::string& name) const {
+  ASSERT_EQ(::mkfifo((path_ / name).c_str(), 0644), 0) << name;
+}
+
+void FixtureFolder::add_link(const std::string& name, const std::filesystem::path& target) const {
+  std::filesystem::create_symlink(target, path_ / name);
 }
 
 void FixtureFolder::add_wav(const std::string& name) const {

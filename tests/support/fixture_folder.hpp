@@ -19,6 +19,8 @@ class FixtureFolder {
   void add_track(const std::string& name, const std::string& asset) const;  // copy of an asset
   void add_wav(const std::string& name) const;  // half a second of a 440 Hz tone
   void add_folder(const std::string& name) const;
+  void add_fifo(const std::string& name) const;  // a named pipe no one writes to
+  void add_link(const std::string& name, const std::filesystem::path& target) const;
 
  private:
   std::filesystem::path path_;
