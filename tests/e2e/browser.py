@@ -262,7 +262,9 @@ class Browser(harness.Frames):
 
     def wait_for_picture(self, predicate, timeout=20.0, what="the expected picture", shot=None):
         """The first screenshot that satisfies the predicate."""
-        return harness.wait_for_picture(shot or self.screenshot, self.proc, self.NAME, predicate,
+        def ended(status, what):
+            return AssertionError("%s ended (status %r) before %s" % (self.NAME, status, what))
+        return harness.wait_for_picture(shot or self.screenshot, self.proc, ended, predicate,
                                         timeout, what)
 
     # The keyboard: `key` is what the key types (KeyboardEvent.key), `code`

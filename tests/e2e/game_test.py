@@ -17,7 +17,8 @@ import sys
 import threading
 import time
 
-from harness import Game, Session, program_folder, wait_until
+from harness import (Game, MonstersInterfered, Session, Unjudged, in_new_games,
+                     program_folder, wait_until)
 from view import (GRAY, RED, START, TEXT_ROWS, YELLOW, full_health, glyphs, heading_seen,
                   hud_faults, last_glyph, line_shows, run_of, shot_indicator, wall_columns,
                   wall_layouts, wall_mismatches)
@@ -212,16 +213,6 @@ def bullet_count(start):
     return lambda n: lambda p: shows(n, p)
 
 
-class Unjudged(AssertionError):
-    """The game's chance spoiled a check before it could be judged; a new
-    game tries again."""
-
-
-class MonstersInterfered(Unjudged):
-    """Monsters reached the player: they take the shots a test watches, and
-    may kill the player. Spawns are random and the test cannot steer them."""
-
-
 def assert_fired_once(held, bullets_show):
     """Space held through the key's repeats fired one shot, which the
     picture taken while it was held shows in flight. A count back at 0 says
@@ -260,17 +251,6 @@ def assert_shots(picture, shown, message):
         if not full_health(picture):
             raise MonstersInterfered("%s; monsters reached the player" % message)
         raise AssertionError(message)
-
-
-def in_new_games(case, tries=3):
-    """Runs the case, in a new game each time, until chance leaves it to be
-    judged. Any other failure ends the test at once."""
-    for attempt in range(1, tries + 1):
-        try:
-            return case()
-        except Unjudged as error:
-            print("game %d of %d: %s" % (attempt, tries, error))
-    raise AssertionError("chance spoiled the check in every one of %d games" % tries)
 
 
 def test_shots(binary):

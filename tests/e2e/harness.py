@@ -384,6 +384,38 @@ class CageSession(Session):
         return env
 
 
+class Unjudged(AssertionError):
+    """The game's chance spoiled a check before it could be judged; a new
+    game tries again."""
+
+
+class MonstersInterfered(Unjudged):
+    """Monsters reached the player: they take the shots a test watches, and
+    may kill the player. Spawns are random and the test cannot steer them."""
+
+
+def in_new_games(case, tries=3):
+    """Runs the case, in a new game each time, until chance leaves it to be
+    judged. Any other failure ends the test at once."""
+    for attempt in range(1, tries + 1):
+        try:
+            return case()
+        except Unjudged as error:
+            print("game %d of %d: %s" % (attempt, tries, error))
+    raise AssertionError("chance spoiled the check in every one of %d games" % tries)
+
+
+def ended_first(status, what):
+    """The error for a game that ended, with this status, while a test
+    waited for `what`. Status 0 is the end that monsters bring an idle player
+    (in about 29 s): a test that took that long, on a loaded machine, is
+    spoiled, not failed. Any other status is the game's failure."""
+    message = "the game ended (status %r) before %s" % (status, what)
+    if status == 0:
+        return MonstersInterfered(message + "; monsters killed the player")
+    return AssertionError(message)
+
+
 def wait_until(predicate, timeout, what):
     """Polls the predicate until it holds; fails with `what` at the deadline."""
     deadline = time.monotonic() + timeout
@@ -486,8 +518,8 @@ class Game(Frames):
                     if predicate(line):
                         return line
                 if self._ended:
-                    raise AssertionError("the game ended first (status %r); last lines: %r"
-                                         % (self.proc.wait(), self.lines[-5:]))
+                    raise ended_first(self.proc.wait(), "the line it was waited for; last lines: "
+                                      "%r" % (self.lines[-5:],))
                 left = deadline - time.monotonic()
                 if left <= 0:
                     raise AssertionError("no matching line within %.0f s; last lines: %r"
@@ -519,8 +551,8 @@ class Game(Frames):
                 return found[0]
         except subprocess.TimeoutExpired:
             pass
-        assert self.proc.poll() is None, "the game ended (status %r); errors %r" % (
-            self.proc.returncode, self.errors)
+        if self.proc.poll() is not None:
+            raise ended_first(self.proc.returncode, "its window; errors %r" % (self.errors,))
         return None
 
     def key_down(self, key):
@@ -562,7 +594,7 @@ class Game(Frames):
         """The first screenshot (or other picture that `shot` takes) that
         satisfies the predicate. A window in the middle of a change may refuse
         a screenshot; the next one is tried."""
-        return wait_for_picture(shot or self.screenshot, self.proc, "the game", predicate,
+        return wait_for_picture(shot or self.screenshot, self.proc, ended_first, predicate,
                                 timeout, what)
 
     # The end.
@@ -614,10 +646,10 @@ class WestonGame(Game):
         return picture.crop(*box)
 
 
-def wait_for_picture(take, proc, who, predicate, timeout, what):
+def wait_for_picture(take, proc, ended, predicate, timeout, what):
     """The first picture that `take` takes and the predicate accepts, while
-    the process `proc` (`who` in the failure) runs. A picture refused
-    (ScreenshotError) is taken again."""
+    the process `proc` runs; `ended(status, what)` is the error once it has
+    ended. A picture refused (ScreenshotError) is taken again."""
     deadline = time.monotonic() + timeout
     failure = None
     while True:
@@ -628,7 +660,7 @@ def wait_for_picture(take, proc, who, predicate, timeout, what):
         except ScreenshotError as error:
             failure = error
         if proc.poll() is not None:
-            raise AssertionError("%s ended (status %r) before %s" % (who, proc.returncode, what))
+            raise ended(proc.returncode, what)
         if time.monotonic() > deadline:
             raise AssertionError("no screenshot showed %s within %.0f s%s"
                                  % (what, timeout, " (%s)" % failure if failure else ""))

@@ -18,7 +18,7 @@ import tempfile
 import time
 import zipfile
 
-from harness import Game, Session, program_folder, wait_until
+from harness import Game, Session, in_new_games, program_folder, wait_until
 from sound_server import PulseAudio, rms
 from rebuilt_zip import assert_made_again_alike, libraries, version
 from view import (GRAY, START, TEXT_ROWS, glyphs, hud_differences, start_faults, wall_columns,
@@ -139,6 +139,10 @@ def test_first_picture(zip_path, template, linux):
     server: the walls as the view expects them, and the HUD, whose text both
     draw in Liberation Sans (Wine has no Arial; the Linux build's Arial is
     Liberation Sans by fontconfig's choice)."""
+    in_new_games(lambda: compare_first_pictures(zip_path, template, linux))
+
+
+def compare_first_pictures(zip_path, template, linux):
     with WineRun(zip_path, template) as run:
         # The level-1 track is the folder's first, in the order the system
         # lists it: alphabetical under Wine, as on NTFS, and the Linux build,
@@ -168,6 +172,10 @@ def windows_path(unix):
 
 def test_keys(zip_path, template, _linux):
     """W, A, D, Space and F as X key events, followed through the lines."""
+    in_new_games(lambda: play_keys(zip_path, template))
+
+
+def play_keys(zip_path, template):
     with WineRun(zip_path, template, screen="1280x720x24") as run:
         game = run.start()
         first_picture(game)
@@ -188,8 +196,8 @@ def test_keys(zip_path, template, _linux):
         # A shot: the bullet count on the HUD falls from its full clip.
         before = game.screenshot()
         game.press("space")
-        wait_until(lambda: game.screenshot().box(20, 50, 420, 80) != before.box(20, 50, 420, 80),
-                   20.0, "the HUD's bullet line changing after a shot")
+        game.wait_for_picture(lambda p: p.box(20, 50, 420, 80) != before.box(20, 50, 420, 80),
+                              20.0, "the HUD's bullet line changing after a shot")
 
         game.press("f")
         line = game.wait_for(lambda l: l.startswith("Screen mode: "), 30.0)
@@ -203,14 +211,18 @@ def test_keys(zip_path, template, _linux):
 
 def first_picture_at(game, width, height):
     """A picture of this size with walls in it, seen from wherever the
-    player now stands."""
-    picture = game.wait_for_picture(lambda p: (p.width, p.height) == (width, height),
-                                    timeout=30.0, what="a %dx%d picture" % (width, height))
-    assert picture.count(GRAY, 0, 180, width, height) > 0, "no wall in the full-screen picture"
-    return picture
+    player now stands. The window may take its new size a moment before a
+    frame is drawn into it: a picture of it then is blank."""
+    return game.wait_for_picture(
+        lambda p: (p.width, p.height) == (width, height) and p.count(GRAY, 0, 180, width, height),
+        timeout=30.0, what="a %dx%d picture with walls" % (width, height))
 
 
 def test_music(zip_path, template, _linux):
+    in_new_games(lambda: hear_music(zip_path, template))
+
+
+def hear_music(zip_path, template):
     with WineRun(zip_path, template) as run:
         game = run.start()
         game.wait_for(lambda l: l.startswith("Playing music: "), 60.0)
@@ -342,10 +354,10 @@ def test_font(zip_path, template, _linux):
         bundled = os.path.join(run.folder, "LiberationSans-Regular.ttf")
         # A stand-in for Arial, wider than Liberation Sans: the HUD's lines
         # grow longer with it.
-        plain = hud_line_ends(run)
+        plain = in_new_games(lambda: hud_line_ends(run))
         shutil.copy(DEJAVU, os.path.join(fonts, "arial.ttf"))
         os.rename(bundled, bundled + ".away")
-        with_arial = hud_line_ends(run)
+        with_arial = in_new_games(lambda: hud_line_ends(run))
         assert all(a > b for a, b in zip(with_arial, plain)), \
             "the HUD's lines end at %r with the stand-in Arial, at %r without" % (with_arial, plain)
         print("HUD lines end at %r in Liberation Sans, at %r in the stand-in Arial"

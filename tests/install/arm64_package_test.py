@@ -23,8 +23,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from game_test import (assert_exits_cleanly, bullet_count, first_picture,  # noqa: E402
-                       parse_positions, wait_for_window)
-from harness import Game, Session  # noqa: E402
+                       parse_positions, wait_for_shots, wait_for_window)
+from harness import Game, Session, in_new_games  # noqa: E402
 from installing import the_package  # noqa: E402
 from sound_server import PulseAudio, rms  # noqa: E402
 from sound_test import LOUD  # noqa: E402
@@ -111,7 +111,7 @@ def play(tool, layer):
             print("W: %d steps east, to %.2f, 224.00" % (len(positions), positions[-1][0]))
 
             game.press("space")
-            game.wait_for_picture(bullet_count(start)(1), SLOW, "Bullets: 1 after Space")
+            wait_for_shots(game, bullet_count(start)(1), "Bullets: 1 after Space", SLOW)
             print("Space: one shot")
 
             game.press("f")
@@ -140,7 +140,9 @@ def main(tool, package_dir):
     layer = tempfile.mkdtemp(prefix="murk-arm64-", dir="/var/tmp")
     try:
         install(tool, deb, layer)
-        play(tool, layer)
+        # Emulated, a game can outlast an idle player: monsters that end
+        # one mean another.
+        in_new_games(lambda: play(tool, layer))
     finally:
         shutil.rmtree(layer, ignore_errors=True)
     print("arm64 package: installed and played")
