@@ -6,8 +6,8 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 # The game catches C++ exceptions (a platform's failure at start-up says why
 # and ends the game). Debian's emscripten has its C++ runtime prebuilt for
 # its JavaScript exceptions, not for WebAssembly's own.
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
 
 set(MURK_WEB_LIBRARIES "" CACHE PATH "The folder tools/web-libraries printed")
 # Before emscripten's own folders, whose SDL2 package asks for its download.

@@ -1,7 +1,5 @@
-// Presenting where SDL's window surface reaches the screen without a detour,
-// so there is nothing to choose: on Windows SDL hands it to GDI, not to a
-// texture drawn through Direct3D or OpenGL, and in a browser it copies it
-// into the canvas's 2D context, with no WebGL between.
+// SDL's Windows driver hands its window surface to GDI already, not to a
+// texture drawn through Direct3D or OpenGL: nothing to choose.
 #include "platform/presenting.hpp"
 
 #include <SDL_syswm.h>
