@@ -179,6 +179,11 @@ class Browser:
         os.mkdir(self.profile)
         self._log = os.path.join(session.folder(), "browser.log")
         self.entries = []  # (monotonic time, text) of every console message
+        # The browser's own time of each of them, when the page called the
+        # console, in milliseconds since the Unix epoch (the clock of
+        # performance.timeOrigin): what Python's arrival times add, the
+        # protocol's delivery, is not in it.
+        self.stamps = []
         self.cursor = 0  # entries before it were consumed by wait_for
         self._changed = threading.Condition()
         self.proc = None
@@ -187,9 +192,10 @@ class Browser:
 
     # Lines.
 
-    def _logged(self, text):
+    def _logged(self, text, stamp=None):
         with self._changed:
             self.entries.append((time.monotonic(), text))
+            self.stamps.append(stamp)
             self._changed.notify_all()
 
     def lines(self):
@@ -439,7 +445,8 @@ class Chromium(Browser):
         if message.get("sessionId") != self.page:
             return
         if method == "Runtime.consoleAPICalled" and params["type"] in ("log", "info"):
-            self._logged(" ".join(_cdp_text(arg) for arg in params["args"]))
+            self._logged(" ".join(_cdp_text(arg) for arg in params["args"]),
+                         params.get("timestamp"))
         elif method == "Page.loadEventFired":
             self.loaded.set()
 
@@ -640,7 +647,7 @@ class Firefox(Browser):
             params = message["params"]
             if params.get("type") == "console" and params.get("method") in ("log", "info") \
                     and params.get("source", {}).get("context", self.context) == self.context:
-                self._logged(params.get("text", ""))
+                self._logged(params.get("text", ""), params.get("timestamp"))
 
     def open(self, url, timeout=30.0):
         self.call("browsingContext.navigate", {"context": self.context, "url": url,
