@@ -203,6 +203,12 @@ class Browser:
         with self._changed:
             return [text for _, text in self.entries]
 
+    def stamped_lines(self, start=0):
+        """(the browser's time in ms since the epoch, line) of every console
+        message from the `start`th on."""
+        with self._changed:
+            return list(zip(self.stamps[start:], [text for _, text in self.entries[start:]]))
+
     def wait_for_line(self, predicate, timeout=20.0):
         """The first unread line that satisfies the predicate; the lines up to
         it count as read. An error at the deadline, or once the browser ended."""
