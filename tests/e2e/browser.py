@@ -180,6 +180,11 @@ class Browser(harness.Frames):
         os.mkdir(self.profile)
         self._log = os.path.join(session.folder(), "browser.log")
         self.entries = []  # (monotonic time, text) of every console message
+        # The browser's own time of each of them, when the page called the
+        # console, in milliseconds since the Unix epoch (the clock of
+        # performance.timeOrigin): what Python's arrival times add, the
+        # protocol's delivery, is not in it.
+        self.stamps = []
         self.cursor = 0  # entries before it were consumed by wait_for
         self._changed = threading.Condition()
         self.proc = None
@@ -188,15 +193,22 @@ class Browser(harness.Frames):
 
     # Lines.
 
-    def _logged(self, text):
+    def _logged(self, text, stamp=None):
         with self._changed:
             self.entries.append((time.monotonic(), text))
+            self.stamps.append(stamp)
             self._changed.notify_all()
 
     def lines(self):
         """Every console message so far, one line each, oldest first."""
         with self._changed:
             return [text for _, text in self.entries]
+
+    def stamped_lines(self, start=0):
+        """(the browser's time in ms since the epoch, line) of every console
+        message from the `start`th on."""
+        with self._changed:
+            return list(zip(self.stamps[start:], [text for _, text in self.entries[start:]]))
 
     def wait_for_line(self, predicate, timeout=20.0):
         """The first unread line that satisfies the predicate; the lines up to
@@ -411,7 +423,8 @@ class Chromium(Browser):
         if message.get("sessionId") != self.page:
             return
         if method == "Runtime.consoleAPICalled" and params["type"] in ("log", "info"):
-            self._logged(" ".join(_cdp_text(arg) for arg in params["args"]))
+            self._logged(" ".join(_cdp_text(arg) for arg in params["args"]),
+                         params.get("timestamp"))
         elif method == "Page.loadEventFired":
             self.loaded.set()
 
@@ -612,7 +625,7 @@ class Firefox(Browser):
             params = message["params"]
             if params.get("type") == "console" and params.get("method") in ("log", "info") \
                     and params.get("source", {}).get("context", self.context) == self.context:
-                self._logged(params.get("text", ""))
+                self._logged(params.get("text", ""), params.get("timestamp"))
 
     def open(self, url, timeout=30.0):
         self.call("browsingContext.navigate", {"context": self.context, "url": url,
