@@ -4,8 +4,10 @@
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 # The game catches C++ exceptions (a platform's failure at start-up says why
-# and ends the game). Debian's emscripten has its C++ runtime prebuilt for
-# its JavaScript exceptions, not for WebAssembly's own.
+# and ends the game): WebAssembly's own exception handling, which the
+# browsers have had since 2021, rather than emscripten's emulation of it in
+# JavaScript, which routes calls through JavaScript and made 2.5 % more
+# WebAssembly.
 set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
 
