@@ -180,6 +180,7 @@ class Browser(harness.Frames):
         os.mkdir(self.profile)
         self._log = os.path.join(session.folder(), "browser.log")
         self.entries = []  # (monotonic time, text) of every console message
+        self.errors = []  # its warnings and errors, as the game's standard error comes
         # The browser's own time of each of them, when the page called the
         # console, in milliseconds since the Unix epoch (the clock of
         # performance.timeOrigin): what Python's arrival times add, the
@@ -425,6 +426,8 @@ class Chromium(Browser):
         if method == "Runtime.consoleAPICalled" and params["type"] in ("log", "info"):
             self._logged(" ".join(_cdp_text(arg) for arg in params["args"]),
                          params.get("timestamp"))
+        elif method == "Runtime.consoleAPICalled" and params["type"] in ("warning", "error"):
+            self.errors.append(" ".join(_cdp_text(arg) for arg in params["args"]))
         elif method == "Page.loadEventFired":
             self.loaded.set()
 
@@ -623,9 +626,12 @@ class Firefox(Browser):
     def _event(self, message):
         if message.get("method") == "log.entryAdded":
             params = message["params"]
-            if params.get("type") == "console" and params.get("method") in ("log", "info") \
-                    and params.get("source", {}).get("context", self.context) == self.context:
-                self._logged(params.get("text", ""), params.get("timestamp"))
+            ours = params.get("source", {}).get("context", self.context) == self.context
+            if params.get("type") == "console" and ours:
+                if params.get("method") in ("log", "info"):
+                    self._logged(params.get("text", ""), params.get("timestamp"))
+                elif params.get("method") in ("warn", "error"):
+                    self.errors.append(params.get("text", ""))
 
     def open(self, url, timeout=30.0):
         self.call("browsingContext.navigate", {"context": self.context, "url": url,

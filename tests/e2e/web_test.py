@@ -311,6 +311,31 @@ def test_hidden(run, _linux):
     in_new_pages(run, play)
 
 
+def test_startup_failure(run, _linux):
+    """A failure at start-up (here the HUD's font gone from the page's file
+    system before the game starts) is said on the page, where a player sees
+    it, and on standard error, the console's; no frame runs."""
+    with open(os.path.join(run.folder, "index.html")) as f:
+        page = f.read()
+    unlink = 'FS.unlink("/murkhollow/LiberationSans-Regular.ttf")'
+    broken = page.replace("var Module = {", "var Module = { onRuntimeInitialized: function () { "
+                          + unlink + "; },", 1)
+    assert broken != page, "no Module in the page"
+    with open(os.path.join(run.folder, "broken.html"), "w") as f:
+        f.write(broken)
+    game = run.browser
+    game.open(run.site.url("broken.html"), 60.0)
+    said = "cannot load the HUD font: Couldn't open /murkhollow/LiberationSans-Regular.ttf"
+    shown = wait_until(lambda: game.evaluate(
+        "document.getElementById('failure').hidden ? '' : "
+        "document.getElementById('failure').textContent"), 20.0, "the failure on the page")
+    assert shown == "Murkhollow: " + said, shown
+    wait_until(lambda: "murkhollow: " + said in game.errors, 10.0,
+               "the failure on standard error; it has %r" % game.errors)
+    time.sleep(0.5)
+    assert not [l for l in game.lines() if l.startswith("FPS: ")], "frames ran: %r" % game.lines()
+
+
 # What the page fetches, at the zip's top, and the licences beside them.
 PAGE_FILES = {"index.html", "murkhollow.js", "murkhollow.wasm", "murkhollow.data",
               "murkhollow.svg", "LICENSE.txt"}
@@ -357,9 +382,9 @@ def test_zip_reproducible(zip_path):
 
 
 CASES = {"chromium": ("first_picture", "keys", "by_letter", "blur", "music", "hidden",
-                      "full_screen"),
+                      "full_screen", "startup_failure"),
          "firefox": ("first_picture", "keys", "by_letter", "blur", "music", "hidden",
-                     "full_screen_refused"),
+                     "full_screen_refused", "startup_failure"),
          # The zip itself, in no browser.
          "zip": ("zip_contents", "zip_reproducible")}
 # Headless Chromium grants full screen in kiosk mode only, as a kiosk does.
