@@ -1,5 +1,7 @@
 #include "platform/frame_clock.hpp"
 
+#include <algorithm>
+
 #include "platform/precise_sleep.hpp"
 
 namespace murk {
@@ -8,11 +10,27 @@ namespace {
 
 constexpr std::int64_t NS_PER_S = 1'000'000'000;
 constexpr std::int64_t NS_PER_MS = 1'000'000;
+// Over the latest wake-up: a little for the reading of the clock around the
+// sleep and for a wake-up a shade later than the latest seen.
+constexpr std::int64_t MARGIN_HEADROOM_NS = 10'000;
+constexpr std::int64_t MARGIN_DECAY = 64;
 
 }  // namespace
 
+std::int64_t WakeUpMargin::ns() const {
+  return std::min(bound_ns_, late_ns_ + late_ns_ / 8 + MARGIN_HEADROOM_NS);
+}
+
+void WakeUpMargin::observe(std::int64_t lateness_ns) {
+  const std::int64_t late = std::clamp<std::int64_t>(lateness_ns, 0, bound_ns_);
+  late_ns_ = std::max(late, late_ns_ - late_ns_ / MARGIN_DECAY);
+}
+
 FrameClock::FrameClock()
-    : start_ns_(monotonic_ns()), origin_ns_(start_ns_), last_tick_ns_(start_ns_) {
+    : margin_(wake_up_margin_bound_ns()),
+      start_ns_(monotonic_ns()),
+      origin_ns_(start_ns_),
+      last_tick_ns_(start_ns_) {
   prepare_precise_sleep();
 }
 
@@ -36,8 +54,9 @@ int FrameClock::tick(int max_fps) {
     frames_since_origin_ = 0;
   } else {
     // Absolute deadlines: a late frame does not push the ones after it.
-    if (const std::int64_t margin = wake_up_margin_ns(); deadline - now > margin) {
+    if (const std::int64_t margin = margin_.ns(); deadline - now > margin) {
       sleep_until_ns(deadline - margin);
+      margin_.observe(monotonic_ns() - (deadline - margin));
     }
     while ((now = monotonic_ns()) < deadline) {
     }

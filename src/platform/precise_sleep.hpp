@@ -17,8 +17,9 @@ void prepare_precise_sleep();
 // Sleeps until `when`, on monotonic_ns's time line, or a little after.
 void sleep_until_ns(std::int64_t when);
 
-// How long before a deadline the sleep ends and the rest is spun: enough to
-// absorb the system's wake-up latency, small enough to cost next to no CPU.
-std::int64_t wake_up_margin_ns();
+// The most the frame clock's sleep ends before a deadline, the rest spun:
+// enough to absorb the system's wake-up latency on a loaded machine. The
+// clock spins less where the wake-ups come sooner (see WakeUpMargin).
+std::int64_t wake_up_margin_bound_ns();
 
 }  // namespace murk
