@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace murk {
@@ -29,6 +30,20 @@ TEST(FormatFixed, RoundsAsPrintfDoesAndFitsAnyLength) {
   EXPECT_EQ(huge.size(), 305u);
   EXPECT_TRUE(huge.starts_with("10000000000000000525047602552044202487")) << huge;
   EXPECT_TRUE(huge.ends_with(".000")) << huge;
+}
+
+// The positions a walk prints, ties and near-ties of the last digit among
+// them, and frame rates: every one as printf writes it.
+TEST(FormatFixed, AgreesWithPrintfOverPositionsAndRates) {
+  for (int i = -2000; i <= 200000; ++i) {
+    for (const double value : {i * 0.005, i / 8.0, 1000.0 / (1 + i % 997)}) {
+      for (const int decimals : {1, 2}) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+        ASSERT_EQ(format_fixed(value, decimals), expected) << value << " to " << decimals;
+      }
+    }
+  }
 }
 
 }  // namespace
