@@ -12,7 +12,10 @@ constexpr std::int64_t NS_PER_MS = 1'000'000;
 }  // namespace
 
 FrameClock::FrameClock()
-    : start_ns_(monotonic_ns()), origin_ns_(start_ns_), last_tick_ns_(start_ns_) {
+    : margin_(wake_up_margin_bound_ns()),
+      start_ns_(monotonic_ns()),
+      origin_ns_(start_ns_),
+      last_tick_ns_(start_ns_) {
   prepare_precise_sleep();
 }
 
@@ -36,7 +39,7 @@ int FrameClock::tick(int max_fps) {
     frames_since_origin_ = 0;
   } else {
     // Absolute deadlines: a late frame does not push the ones after it.
-    now = wait_until_ns(deadline);
+    now = wait_until_ns(deadline, margin_);
   }
   intervals_ns_[next_interval_] = now - last_tick_ns_;
   next_interval_ = (next_interval_ + 1) % static_cast<int>(intervals_ns_.size());

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/wake_up_margin.hpp"
+
 namespace murk {
 
 // The game's cap, on every system.
@@ -23,6 +25,7 @@ class FrameClock {
   double fps() const;
 
  private:
+  WakeUpMargin margin_;
   std::int64_t start_ns_;
   // Deadlines are counted in whole frames from an origin and rounded up, so
   // that a period of 1/60 s, not a whole number of nanoseconds, never

@@ -4,10 +4,11 @@
 
 namespace murk {
 
-std::int64_t wait_until_ns(std::int64_t deadline) {
+std::int64_t wait_until_ns(std::int64_t deadline, WakeUpMargin& margin) {
   std::int64_t now = monotonic_ns();
-  if (const std::int64_t margin = wake_up_margin_ns(); deadline - now > margin) {
-    sleep_until_ns(deadline - margin);
+  if (const std::int64_t ahead = margin.ns(); deadline - now > ahead) {
+    sleep_until_ns(deadline - ahead);
+    margin.observe(monotonic_ns() - (deadline - ahead));
   }
   while ((now = monotonic_ns()) < deadline) {
   }

@@ -32,7 +32,7 @@ void sleep_until_ns(std::int64_t when) {
   }
 }
 
-std::int64_t wake_up_margin_ns() {
+std::int64_t wake_up_margin_bound_ns() {
   return 150'000;
 }
 

@@ -43,8 +43,12 @@ std::int64_t monotonic_ns() {
 void prepare_precise_sleep() {}
 
 // The browser calls each frame when it is due (see frame_loop.cpp): a wait
-// here would only hold up the page.
-std::int64_t wait_until_ns(std::int64_t) {
+// here would only hold up the page, and nothing is slept.
+std::int64_t wake_up_margin_bound_ns() {
+  return 0;
+}
+
+std::int64_t wait_until_ns(std::int64_t, WakeUpMargin&) {
   return monotonic_ns();
 }
 

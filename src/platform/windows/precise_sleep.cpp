@@ -62,7 +62,7 @@ void sleep_until_ns(std::int64_t when) {
   Sleep(static_cast<DWORD>(left / NS_PER_MS));
 }
 
-std::int64_t wake_up_margin_ns() {
+std::int64_t wake_up_margin_bound_ns() {
   return high_resolution_timer() != nullptr ? 500'000 : 2 * NS_PER_MS;
 }
 
