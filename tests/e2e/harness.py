@@ -485,7 +485,8 @@ class Game(Frames):
         self._ended = False
         self._window = None
         threading.Thread(target=self._read_out, daemon=True).start()
-        threading.Thread(target=self._read_err, daemon=True).start()
+        self._err_reader = threading.Thread(target=self._read_err, daemon=True)
+        self._err_reader.start()
 
     def _read_out(self):
         try:
@@ -604,9 +605,13 @@ class Game(Frames):
         return self.proc.wait(timeout=timeout)
 
     def wait_exit(self, timeout):
+        """The game's status once it has ended and both its outputs have been
+        read to their ends: the line it writes on standard error as it goes
+        may come after the end of its standard output."""
         status = self.proc.wait(timeout=timeout)
         with self._changed:
             self._changed.wait_for(lambda: self._ended, 5.0)
+        self._err_reader.join(5.0)
         return status
 
 
