@@ -49,7 +49,7 @@ class TypedKeys {
 
 HeldKeys SdlPlatform::held_keys() const {
   // Made with the first frame, once SDL is up; it lives as long as the page.
-  static const TypedKeys typed;
+  static TypedKeys typed;
   return {typed.held(SDLK_w), typed.held(SDLK_s), typed.held(SDLK_a), typed.held(SDLK_d)};
 }
 
