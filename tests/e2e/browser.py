@@ -20,12 +20,10 @@ game's standard output does on the desktop.
 """
 
 import base64
-import functools
-import http.server
 import json
 import os
-import re
 import subprocess
+import sys
 import threading
 import time
 import urllib.parse
@@ -34,6 +32,9 @@ import websocket
 
 import harness
 from harness import Picture, ScreenshotError, wait_until
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import static_site  # noqa: E402
 
 BROWSERS = ("chromium", "firefox")
 
@@ -64,13 +65,12 @@ def us_code(key):
 
 
 class Site:
-    """A static HTTP server on loopback, on a free port, serving one folder:
-    .wasm as application/wasm (which streaming compilation insists on), and
-    no other headers than a plain server sends."""
+    """tools/static_site.py's server of one folder, on a free port on
+    loopback, serving in a thread of its own, and keeping the paths asked
+    for."""
 
     def __init__(self, folder):
-        handler = functools.partial(_Handler, directory=folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = static_site.server(folder, 0, _Handler)
         self.server.daemon_threads = True
         self.requests = []  # the paths asked for, in order
         self.server.requests = self.requests
@@ -90,14 +90,7 @@ class Site:
         self.close()
 
 
-class _Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".wasm": "application/wasm", ".js": "text/javascript",
-                             ".data": "application/octet-stream"})
-
-    def log_message(self, *args):
-        pass
-
+class _Handler(static_site.Files):
     def send_head(self):
         self.server.requests.append(urllib.parse.unquote(self.path))
         return super().send_head()
@@ -179,7 +172,7 @@ class Browser(harness.Frames):
         self.profile = os.path.join(session.folder(), "profile")
         os.mkdir(self.profile)
         self._log = os.path.join(session.folder(), "browser.log")
-        self.entries = []  # (monotonic time, text) of every console message
+        self.entries = []  # the text of every console message
         self.errors = []  # its warnings and errors, as the game's standard error comes
         # The browser's own time of each of them, when the page called the
         # console, in milliseconds since the Unix epoch (the clock of
@@ -196,20 +189,20 @@ class Browser(harness.Frames):
 
     def _logged(self, text, stamp=None):
         with self._changed:
-            self.entries.append((time.monotonic(), text))
+            self.entries.append(text)
             self.stamps.append(stamp)
             self._changed.notify_all()
 
     def lines(self):
         """Every console message so far, one line each, oldest first."""
         with self._changed:
-            return [text for _, text in self.entries]
+            return list(self.entries)
 
     def stamped_lines(self, start=0):
         """(the browser's time in ms since the epoch, line) of every console
         message from the `start`th on."""
         with self._changed:
-            return list(zip(self.stamps[start:], [text for _, text in self.entries[start:]]))
+            return list(zip(self.stamps[start:], self.entries[start:]))
 
     def wait_for_line(self, predicate, timeout=20.0):
         """The first unread line that satisfies the predicate; the lines up to
@@ -218,7 +211,7 @@ class Browser(harness.Frames):
         with self._changed:
             while True:
                 while self.cursor < len(self.entries):
-                    line = self.entries[self.cursor][1]
+                    line = self.entries[self.cursor]
                     self.cursor += 1
                     if predicate(line):
                         return line
@@ -228,7 +221,7 @@ class Browser(harness.Frames):
                 left = deadline - time.monotonic()
                 if left <= 0:
                     raise AssertionError("no matching line within %.0f s; last lines: %r"
-                                         % (timeout, [t for _, t in self.entries[-5:]]))
+                                         % (timeout, self.entries[-5:]))
                 self._changed.wait(left)
 
     wait_for = wait_for_line  # as harness.Game names it
@@ -315,9 +308,6 @@ class Browser(harness.Frames):
 
     def visibility(self):
         return self.evaluate("document.visibilityState")
-
-    def has_focus(self):
-        return self.evaluate("document.hasFocus()")
 
     # The process.
 
@@ -609,16 +599,6 @@ class Firefox(Browser):
         self.call("browsingContext.setViewport", {
             "context": self.context, "viewport": {"width": self.size[0], "height": self.size[1]},
             "devicePixelRatio": 1})
-
-    def _port_file(self, name, parse, timeout=60.0):
-        # Older releases only say the port on standard error.
-        try:
-            return super()._port_file(name, parse, timeout)
-        except AssertionError:
-            found = re.search(r"WebDriver BiDi listening on (ws://\S+)", self.log())
-            if found:
-                return found.group(1) + "/session"
-            raise
 
     def call(self, method, params=None, timeout=30.0):
         return self.connection.call(method, params, timeout)

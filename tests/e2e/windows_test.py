@@ -386,5 +386,6 @@ def test_zip_reproducible(zip_path, _template, _linux):
         zip_path, "cmake/mingw-w64-x86_64.cmake",
         ["-DMURK_WINDOWS_LIBRARIES=" + libraries("windows-libraries")], "windows-zip")
 
+
 if __name__ == "__main__":
     globals()["test_" + sys.argv[4]](sys.argv[1], sys.argv[2], sys.argv[3])
