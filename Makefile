@@ -28,6 +28,9 @@ RUN_PACKAGES := cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mi
 TEST_PACKAGES := $(RUN_PACKAGES) googletest libgtest-dev libbenchmark-dev python3 \
 	xvfb xdotool x11-utils openbox imagemagick desktop-file-utils appstream dpkg-dev file \
 	weston xwayland libegl1 libgl1 libgl1-mesa-dri
+# ss, which shows what waits unread in the game's socket when its compositor
+# is killed.
+TEST_PACKAGES += iproute2
 # The keyboard-layout tests: weston's RDP back end with xfreerdp as its client
 # (FreeRDP 2's on Debian 12, FreeRDP 3's from Debian 13 on, where FreeRDP 2 is
 # gone), keys pressed through XTest (python3-xlib, which also reads the

@@ -17,12 +17,14 @@ class DisplayConnection {
   // Watches the connection that the window lives on. On X11 the loss, or a
   // request the server refused, ends the process at once, from inside the
   // Xlib call that finds it, since neither Xlib nor SDL can go on past it;
-  // on Wayland check() reports the loss.
+  // on Wayland check() finds the loss.
   explicit DisplayConnection(SDL_Window* window);
 
-  // Throws PlatformError naming the display once its connection is lost.
-  // Call it after SDL has read the display's events: SDL takes the loss for
-  // a quit request, which this must overrule within the same frame.
+  // Once the connection is lost, ends the process at once with one line
+  // naming the display and status 1: nothing that reads the display, SDL's
+  // teardown included, is safe to run after that. Call it before SDL reads
+  // the display's events, and after: SDL takes the loss for a quit request,
+  // which this must overrule within the same frame.
   void check() const;
 
  private:

@@ -124,6 +124,9 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
     console_keys_read_ = SDL_GetTicks64();
   }
   KeySymbols symbols = key_symbols();
+  // A display that went away since the last frame, found before SDL reads
+  // it again (see DisplayConnection::check).
+  connection_->check();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) {

@@ -16,7 +16,7 @@ import sys
 import time
 
 from game_test import first_picture, main
-from harness import Game, Session, WestonGame, WestonSession
+from harness import Game, Session, WestonGame, WestonSession, wait_until
 from view import PALETTE, window_box
 
 # From the server's death to the game's end, at most.
@@ -45,17 +45,20 @@ def left_in_group(pgid):
     return [pid for pid, _, state, _, group in processes() if group == pgid and state != "Z"]
 
 
-def assert_ends_with(game, server, kill, line):
+def assert_ends_with(game, server, kill, line, after_death=None):
     """Kills the display server with `kill` mid-game and checks how the game
     ends: within LIMIT of the server's death, with `line` alone on standard
     error, status 1, and no process left of the game's (it runs in a process
-    group of its own)."""
+    group of its own). `after_death` runs once the server is dead, and the
+    limit counts from its end."""
     game.frames(30)
     signalled = time.monotonic()
     kill()
     # The server is dead once reaped: on a busy machine its dying, which
     # closes its sockets, can take a while after the signal.
     server.wait(timeout=10.0)
+    if after_death:
+        after_death()
     died = time.monotonic()
     try:
         status = game.proc.wait(timeout=10.0)
@@ -110,6 +113,39 @@ def test_wayland(binary):
         assert_ends_with(game, session.weston, lambda: session.weston.send_signal(signal.SIGKILL),
                          "murkhollow: lost the connection to Wayland display %s"
                          % WestonSession.SOCKET)
+
+
+def unread_bytes(pid):
+    """The bytes waiting to be read in the process's Unix sockets."""
+    listed = subprocess.run(["ss", "-x", "-p", "-H"], capture_output=True, text=True,
+                            check=True).stdout
+    return sum(int(line.split()[2]) for line in listed.splitlines()
+               if "pid=%d," % pid in line)
+
+
+def test_wayland_events_unread(binary):
+    """The compositor dies while the game, held up as a busy machine holds
+    it, has not yet read the keys the compositor last sent it. SDL 3 then
+    went on for ever in libdecor's reading of a connection broken with
+    events still queued."""
+    with WestonSession() as session:
+        game = WestonGame(session, binary, window_box,
+                          session.env(SDL_VIDEODRIVER="wayland"), palette=PALETTE)
+        first_picture(game)
+
+        def kill():
+            game.proc.send_signal(signal.SIGSTOP)
+            session.x("xdotool", "key", "--delay", "5", "e", "r", "t", "y")
+            keys = wait_until(lambda: unread_bytes(game.proc.pid), 10.0,
+                              "the keys in the game's socket")
+            session.x("xdotool", "key", "--delay", "5", "u", "i", "o", "p")
+            wait_until(lambda: unread_bytes(game.proc.pid) > keys, 10.0,
+                       "more keys in the game's socket")
+            session.weston.send_signal(signal.SIGKILL)
+        assert_ends_with(game, session.weston, kill,
+                         "murkhollow: lost the connection to Wayland display %s"
+                         % WestonSession.SOCKET,
+                         after_death=lambda: game.proc.send_signal(signal.SIGCONT))
 
 
 def children(parent, name):

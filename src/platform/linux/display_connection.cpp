@@ -76,11 +76,24 @@ DisplayConnection::DisplayConnection(SDL_Window* window) {
   }
 }
 
+// The compositor is gone once libwayland has found the connection broken
+// (its error: the socket closed, or a protocol error that ends it just the
+// same), or once the socket has hung up, which shows before anyone reads
+// what the compositor last sent. The game ends here, at once, rather than
+// let SDL read the connection again or tear itself down on it: libdecor's
+// dispatch, which SDL runs first in every read of events, spins for ever
+// on a broken connection that still has events queued for SDL, as it has
+// when our own buffers' reading came upon the loss. The sound output and
+// its thread go with the process, as on X11.
 void DisplayConnection::check() const {
-  // SDL's own reading of the connection sets its error: the compositor gone,
-  // or a protocol error that ends the connection just the same.
-  if (wayland_ != nullptr && wl_display_get_error(wayland_) != 0) {
-    throw PlatformError("lost the connection to Wayland display " + name_);
+  if (wayland_ == nullptr) {
+    return;
+  }
+  pollfd hang_up{wl_display_get_fd(wayland_), POLLRDHUP, 0};
+  const bool hung_up =
+      poll(&hang_up, 1, 0) > 0 && (hang_up.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  if (hung_up || wl_display_get_error(wayland_) != 0) {
+    end_with("lost the connection to Wayland display " + name_);
   }
 }
 
