@@ -35,6 +35,9 @@ concept FramePlatform = requires(P& platform, const P& const_platform,
   // Switches the display mode, points the display at a surface of the new
   // size and reports the switch.
   { platform.toggle_fullscreen(display, out) } -> std::same_as<void>;
+  // Whether this frame is drawn: always in the game. A headless replay's
+  // platform answers for itself, to run a million frames in a test.
+  { const_platform.draws_this_frame() } -> std::same_as<bool>;
   // Shows the frame drawn into the surface the display points at.
   { platform.present() } -> std::same_as<void>;
 };

@@ -60,17 +60,6 @@ void start_game(Game& game, Platform& platform, const GameSetup& setup) {
   play_music(game.state.level, game.music, platform.wall_clock());
 }
 
-// Whether this frame is drawn: always in the game. A headless replay's
-// platform may answer for itself, to run a million frames in a test.
-template <typename Platform>
-bool draws_this_frame(Platform& platform) {
-  if constexpr (requires { platform.draws_this_frame(); }) {
-    return platform.draws_this_frame();
-  } else {
-    return true;
-  }
-}
-
 // One frame, in its fixed order. The platform gives the clock, the input, the
 // display mode and presenting: SdlPlatform in the game, a fake in the tests.
 template <FramePlatform Platform>
@@ -134,11 +123,12 @@ void run_frame(Game& game, Platform& platform) {
   if (state.killed_monsters >= KILL_QUOTA && !state.exit_pos) {
     spawn_exit(state, game.rng);
   }
-  if (draws_this_frame(platform)) {
-    // The level's red wash: the view is drawn in washed colours and the HUD
-    // washes only what it covers, so no layer passes over the whole picture.
+  if (platform.draws_this_frame()) {
+    // 11. The level's red wash, decided once for both drawing steps: the
+    //     view is drawn in washed colours and the HUD washes only what it
+    //     covers, so no layer passes over the whole picture. Then walls,
+    //     shot indicators, monsters and exit.
     const Tint tint = level_tint(state);
-    // 11. Walls, shot indicators, monsters and exit.
     draw_3d(state, game.display, tint);
     // 12. HUD, and the wash over it.
     draw_ui(state, game.music.status, current_time, game.hud, game.display, tint);

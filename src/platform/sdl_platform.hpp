@@ -44,6 +44,7 @@ class SdlPlatform {
   HeldKeys held_keys() const;
   void drain_events(std::vector<Command>& commands, DisplayState& display);
   void toggle_fullscreen(DisplayState& display, std::ostream& out);
+  bool draws_this_frame() const { return true; }
   void present();
 
  private:

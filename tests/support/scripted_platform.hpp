@@ -36,6 +36,7 @@ struct ScriptedPlatform {
     ++toggles;
     display.is_fullscreen = !display.is_fullscreen;
   }
+  bool draws_this_frame() const { return true; }
   void present() { ++presents; }
 };
 
