@@ -1,12 +1,13 @@
 // The yardstick for the game's processor time on X11: the least a program
 // can do to show 60 new frames a second as the game does. It opens an 800x600
-// window, writes every pixel of its window surface once a frame, hands it to
+// window (or, with --fullscreen, one as large as the desktop, as the game's
+// full screen is), writes every pixel of its window surface once a frame, hands it to
 // the X server the way the game does (SDL's window surface without OpenGL),
 // sleeps to absolute deadlines and prints one "FPS:" line a frame, flushed,
 // as the game does. Given an MP3's path, it plays it on a loop through
 // SDL_mixer, as the game plays its music.
 //
-//     floor-frames [TRACK.mp3]
+//     floor-frames [--fullscreen] [TRACK.mp3]
 //
 // It runs until its window is closed or it is killed.
 #include <SDL.h>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -43,16 +45,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "floor-frames: %s\n", SDL_GetError());
     return 1;
   }
+  int arg = 1;
+  Uint32 flags = 0;
+  if (arg < argc && std::strcmp(argv[arg], "--fullscreen") == 0) {
+    flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    ++arg;
+  }
   SDL_Window* window = SDL_CreateWindow("floor-frames", SDL_WINDOWPOS_UNDEFINED,
-                                        SDL_WINDOWPOS_UNDEFINED, 800, 600, 0);
+                                        SDL_WINDOWPOS_UNDEFINED, 800, 600, flags);
   SDL_Surface* screen = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
   if (screen == nullptr) {
     std::fprintf(stderr, "floor-frames: %s\n", SDL_GetError());
     return 1;
   }
   Mix_Music* music = nullptr;
-  if (argc > 1 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 4096) == 0) {
-    music = Mix_LoadMUS(argv[1]);
+  if (arg < argc && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 4096) == 0) {
+    music = Mix_LoadMUS(argv[arg]);
     if (music == nullptr || Mix_PlayMusic(music, -1) != 0) {
       std::fprintf(stderr, "floor-frames: %s\n", Mix_GetError());
     }
