@@ -18,6 +18,9 @@
 # source versions, of the tool and of this file; a stale one is built anew
 # and the old ones removed.
 
+# shellcheck disable=SC2154 # the tool's source tree
+. "$tree/tools/debian-system.sh"
+
 sources=(libsdl2 libsdl2-ttf libsdl2-mixer freetype)
 
 # The options every system builds the libraries with, for the tools' own
@@ -34,18 +37,6 @@ mixer_options=(-DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON
   -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_WAVE=ON)
-
-say() { echo "${0##*/}: $*" >&2; }
-fail() {
-  say "$*"
-  exit 1
-}
-
-# The tool's own header comment, from its second line to `set -euo`.
-usage() {
-  sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
-  exit 2
-}
 
 # libraries_begin SYSTEM [--check]: prints the folder and ends the tool when
 # it is built and up to date (or fails with --check when it is not);
@@ -105,11 +96,8 @@ libraries_begin() {
   fi
   $check && fail "no up-to-date libraries in $prefix: make them with tools/${0##*/}"
 
-  exec 9>"$cache/lock"
-  flock -n 9 || {
-    say "waiting for another run to finish with $cache"
-    flock 9
-  }
+  take_lock "$cache/lock" "$cache"
+  # Another run may have built it meanwhile.
   if [[ -f $prefix/done ]]; then
     echo "$prefix"
     exit 0
@@ -117,9 +105,7 @@ libraries_begin() {
 
   started=$SECONDS
   work=$(mktemp -d "$cache/new.XXXXXX")
-  trap 'rm -rf --one-file-system "$work"' EXIT
-  trap 'exit 130' INT
-  trap 'exit 143' TERM
+  on_exit rm -rf --one-file-system "$work"
   # Installed in place, marked done last: an interrupted build is made anew.
   stage=$prefix
   rm -rf --one-file-system "$stage"
@@ -146,11 +132,8 @@ libraries_begin() {
 }
 
 refresh_lists() {
-  # shellcheck disable=SC2154 # the tool's source tree
-  . "$tree/tools/apt-source.sh"
   local mirror
-  mirror=$(apt_source_of bookworm)
-  mirror=${mirror:-http://deb.debian.org/debian}
+  mirror=$(debian_mirror bookworm)
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
   : >"$apt_dir/status"
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" \
