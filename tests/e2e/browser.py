@@ -166,20 +166,24 @@ class Browser(harness.Frames):
 
     NAME = None
 
-    def __init__(self, session, env, size=(1280, 800)):
+    def __init__(self, session, env, size=(800, 600)):
         self.session = session
-        self.size = size
+        self.size = size  # the page's viewport, in CSS pixels
         self.profile = os.path.join(session.folder(), "profile")
         os.mkdir(self.profile)
         self._log = os.path.join(session.folder(), "browser.log")
         self.entries = []  # the text of every console message
         self.errors = []  # its warnings and errors, as the game's standard error comes
+        self.error_calls = []  # its errors alone (console.error)
         # The browser's own time of each of them, when the page called the
         # console, in milliseconds since the Unix epoch (the clock of
         # performance.timeOrigin): what Python's arrival times add, the
         # protocol's delivery, is not in it.
         self.stamps = []
         self.cursor = 0  # entries before it were consumed by wait_for
+        # The game page's window, in JavaScript: the page's own, or that of
+        # the frame a parent page shows it in.
+        self.game = "window"
         self._changed = threading.Condition()
         self.proc = None
         self.connection = None
@@ -248,9 +252,10 @@ class Browser(harness.Frames):
         return None if text is None else json.loads(text)
 
     def canvas_box(self, selector="#canvas"):
-        """(x, y, width, height) of the element's CSS box in the viewport."""
-        box = self.evaluate("(r => [r.x, r.y, r.width, r.height])(document.querySelector(%s)"
-                            ".getBoundingClientRect())" % json.dumps(selector))
+        """(x, y, width, height) of the element's CSS box in the viewport, in
+        the game's page, which may lie in a frame of the page at (0, 0)."""
+        box = self.evaluate("(r => [r.x, r.y, r.width, r.height])(%s.document.querySelector(%s)"
+                            ".getBoundingClientRect())" % (self.game, json.dumps(selector)))
         return tuple(box)
 
     def screenshot(self, selector="#canvas"):
@@ -289,6 +294,15 @@ class Browser(harness.Frames):
         self.key_up(key, code)
 
     # The tab.
+
+    def click(self, x, y):
+        """A click of the mouse's left button at (x, y) in the viewport, as a
+        player's."""
+        raise NotImplementedError
+
+    def resize(self, width, height):
+        """The page's viewport made width x height CSS pixels."""
+        raise NotImplementedError
 
     def hide(self):
         """Brings another tab to the front: the page's document is hidden."""
@@ -362,8 +376,10 @@ class Chromium(Browser):
 
     NAME = "chromium"
 
-    def __init__(self, session, env, size=(1280, 800), kiosk=False):
+    def __init__(self, session, env, size=(800, 600), kiosk=False, screen=(1280, 800)):
         self.kiosk = kiosk
+        # Never smaller than the window, which it would shrink.
+        self.screen = (max(screen[0], size[0]), max(screen[1], size[1] + 200))
         self.page = None  # the session id of the page's target
         self.target = None
         self.other = None  # the tab brought to the front to hide the page
@@ -380,7 +396,7 @@ class Chromium(Browser):
                 "--remote-debugging-port=0", "--window-size=%d,%d" % self.size,
                 # The screen that full screen fills: headless has none but
                 # the one it is told of.
-                "--screen-info={%dx%d}" % self.size,
+                "--screen-info={%dx%d}" % self.screen,
                 "--force-device-scale-factor=1",
                 # Its sign-in and update services still look names up: no
                 # name resolves but loopback's.
@@ -404,6 +420,30 @@ class Chromium(Browser):
         for method in ("Page.enable", "Runtime.enable"):
             self.send(method)
         self.send("Page.setLifecycleEventsEnabled", {"enabled": True})
+        if not self.kiosk:
+            self.resize(*self.size)
+        # The tab in front has the keyboard, as a player's page in its own
+        # tab has; headless Chromium gives it only when asked.
+        self.send("Page.bringToFront")
+
+    def resize(self, width, height):
+        # The window's size is the viewport's and that of the bars above it.
+        # (In kiosk mode the window is the screen's size; a page that leaves
+        # full screen in a kiosk window made a normal one never hears back.)
+        self.size = (width, height)
+        window = self.connection.call("Browser.getWindowForTarget",
+                                      {"targetId": self.target})["windowId"]
+
+        def fits():
+            inner = self.evaluate("[innerWidth, innerHeight, outerWidth, outerHeight]")
+            if inner[:2] == list(self.size):
+                return True
+            self.connection.call("Browser.setWindowBounds", {"windowId": window, "bounds": {
+                "width": self.size[0] + inner[2] - inner[0],
+                "height": self.size[1] + inner[3] - inner[1]}})
+            time.sleep(0.1)
+            return False
+        wait_until(fits, 10.0, "a viewport of %dx%d" % self.size)
 
     def send(self, method, params=None, timeout=30.0):
         """A command to the page's target."""
@@ -418,6 +458,8 @@ class Chromium(Browser):
                          params.get("timestamp"))
         elif method == "Runtime.consoleAPICalled" and params["type"] in ("warning", "error"):
             self.errors.append(" ".join(_cdp_text(arg) for arg in params["args"]))
+            if params["type"] == "error":
+                self.error_calls.append(self.errors[-1])
         elif method == "Page.loadEventFired":
             self.loaded.set()
 
@@ -464,6 +506,11 @@ class Chromium(Browser):
 
     def key_up(self, key, code=None):
         self._key("keyUp", key, code)
+
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                   "button": "left", "clickCount": 1})
 
     def hide(self):
         if self.other is None:
@@ -572,7 +619,7 @@ class Firefox(Browser):
 
     NAME = "firefox"
 
-    def __init__(self, session, env, size=(1280, 800)):
+    def __init__(self, session, env, size=(800, 600)):
         self.context = None
         self.other = None  # the tab brought to the front to hide the page
         self.held = {}  # key -> whether it went down as a real key
@@ -596,8 +643,12 @@ class Firefox(Browser):
         self.call("session.new", {"capabilities": {}})
         self.context = self.call("browsingContext.getTree", {})["contexts"][0]["context"]
         self.call("session.subscribe", {"events": ["log.entryAdded"]})
+        self.resize(*self.size)
+
+    def resize(self, width, height):
+        self.size = (width, height)
         self.call("browsingContext.setViewport", {
-            "context": self.context, "viewport": {"width": self.size[0], "height": self.size[1]},
+            "context": self.context, "viewport": {"width": width, "height": height},
             "devicePixelRatio": 1})
 
     def call(self, method, params=None, timeout=30.0):
@@ -606,12 +657,17 @@ class Firefox(Browser):
     def _event(self, message):
         if message.get("method") == "log.entryAdded":
             params = message["params"]
-            ours = params.get("source", {}).get("context", self.context) == self.context
+            # The page's and its frames' (a parent page's game), not the
+            # tab that hides it.
+            ours = self.other is None or \
+                params.get("source", {}).get("context", self.context) != self.other
             if params.get("type") == "console" and ours:
                 if params.get("method") in ("log", "info"):
                     self._logged(params.get("text", ""), params.get("timestamp"))
                 elif params.get("method") in ("warn", "error"):
                     self.errors.append(params.get("text", ""))
+                    if params.get("method") == "error":
+                        self.error_calls.append(self.errors[-1])
 
     def open(self, url, timeout=30.0):
         self.call("browsingContext.navigate", {"context": self.context, "url": url,
@@ -664,6 +720,13 @@ class Firefox(Browser):
             self._actions("keyUp", key)
         else:
             self._synthetic("keyup", key, code)
+
+    def click(self, x, y):
+        self.call("input.performActions", {"context": self.context, "actions": [
+            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+             "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
+                         {"type": "pointerDown", "button": 0},
+                         {"type": "pointerUp", "button": 0}]}]})
 
     def hide(self):
         if self.other is None:
