@@ -300,8 +300,9 @@ class Browser(harness.Frames):
         player's."""
         raise NotImplementedError
 
-    def resize(self, width, height):
-        """The page's viewport made width x height CSS pixels."""
+    def resize(self, width, height, density=1):
+        """The page's viewport made width x height CSS pixels, on a screen of
+        `density` device pixels to the CSS pixel."""
         raise NotImplementedError
 
     def hide(self):
@@ -426,7 +427,11 @@ class Chromium(Browser):
         # tab has; headless Chromium gives it only when asked.
         self.send("Page.bringToFront")
 
-    def resize(self, width, height):
+    def resize(self, width, height, density=1):
+        # Of the device's metrics only the density: width and height 0 leave
+        # the window's own.
+        self.send("Emulation.setDeviceMetricsOverride", {
+            "width": 0, "height": 0, "deviceScaleFactor": density, "mobile": False})
         # The window's size is the viewport's and that of the bars above it.
         # (In kiosk mode the window is the screen's size; a page that leaves
         # full screen in a kiosk window made a normal one never hears back.)
@@ -645,11 +650,11 @@ class Firefox(Browser):
         self.call("session.subscribe", {"events": ["log.entryAdded"]})
         self.resize(*self.size)
 
-    def resize(self, width, height):
+    def resize(self, width, height, density=1):
         self.size = (width, height)
         self.call("browsingContext.setViewport", {
             "context": self.context, "viewport": {"width": width, "height": height},
-            "devicePixelRatio": 1})
+            "devicePixelRatio": density})
 
     def call(self, method, params=None, timeout=30.0):
         return self.connection.call(method, params, timeout)

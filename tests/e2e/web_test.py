@@ -408,14 +408,18 @@ def assert_fits(game, window, canvas, keys_shown, whole):
         assert got["keys"] is None, "the keys' line shows where it has no room: %r" % got
 
 
-# The window, the canvas's box in it, whether the keys' line shows under
-# it, and whether the picture is scaled by a whole number of pixels.
-WINDOWS = [((640, 480), (0, 0, 640, 480), False, False),
-           ((800, 600), (0, 0, 800, 600), False, True),
-           ((1600, 900), (200, 0, 1200, 900), False, False),
-           ((800, 700), (0, 50, 800, 600), True, True),
-           ((1600, 1300), (0, 50, 1600, 1200), True, True),
-           ((400, 700), (0, 200, 400, 300), False, False)]
+# The window and its screen's density, the canvas's box in it, whether the
+# keys' line shows under it, and whether the picture is scaled by a whole
+# number of the screen's pixels.
+WINDOWS = [((640, 480), 1, (0, 0, 640, 480), False, False),
+           ((800, 600), 1, (0, 0, 800, 600), False, True),
+           ((1600, 900), 1, (200, 0, 1200, 900), False, False),
+           ((800, 700), 1, (0, 50, 800, 600), True, True),
+           ((1600, 1300), 1, (0, 50, 1600, 1200), True, True),
+           ((400, 700), 1, (0, 200, 400, 300), False, False),
+           ((800, 600), 2, (0, 0, 800, 600), False, True),
+           ((800, 600), 1.5, (0, 0, 800, 600), False, False),
+           ((640, 480), 1.25, (0, 0, 640, 480), False, True)]
 
 
 def test_fits(run, _linux):
@@ -423,10 +427,19 @@ def test_fits(run, _linux):
     centred, and nothing scrolls; in 800x600 it is exactly that, and shows
     the game's first picture pixel for pixel."""
     game = run.new_game()
-    for window, canvas, keys_shown, whole in WINDOWS:
-        game.resize(*window)
-        assert_fits(game, window, canvas, keys_shown, whole)
-        if window == (800, 600):
+    for window, density, canvas, keys_shown, whole in WINDOWS:
+        was = game.evaluate("devicePixelRatio")
+        game.resize(*window, density)
+        if density != was and game.NAME == "chromium":
+            # Chromium's emulated density tells a page nothing when it
+            # changes, as a real one's change does (Firefox's does): the
+            # page is loaded anew on it.
+            run.new_game()
+        try:
+            assert_fits(game, window, canvas, keys_shown, whole)
+        except AssertionError as error:
+            raise AssertionError("at density %g: %s" % (density, error)) from None
+        if window == (800, 600) and density == 1:
             first_picture(game)
 
 
