@@ -22,11 +22,14 @@ game's standard output does on the desktop.
 import base64
 import json
 import os
+import socket
 import subprocess
 import sys
 import threading
 import time
+import urllib.error
 import urllib.parse
+import urllib.request
 
 import websocket
 
@@ -751,6 +754,199 @@ class Firefox(Browser):
         self.evaluate("window.dispatchEvent(new FocusEvent('focus')), null")
 
 
+# What WebKit's driver cannot give, the console, the page keeps by a script of
+# its own that runs before any other: each call of the console, in order,
+# with the time it was called, for the test to read.
+CONSOLE_SCRIPT = """<script>
+(function () {
+  var kept = window.__murkConsole = [];
+  window.__murkPage = Math.random();
+  ["log", "info", "warn", "error"].forEach(function (method) {
+    var own = console[method];
+    console[method] = function () {
+      kept.push([method, performance.timeOrigin + performance.now(),
+                 Array.prototype.map.call(arguments, String).join(" ")]);
+      return own.apply(console, arguments);
+    };
+  });
+})();
+</script>"""
+
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+
+class WebKit(Browser):
+    """WebKitGTK's MiniBrowser, Safari's engine, driven through W3C WebDriver
+    by WebKitWebDriver, on the session's own Xvfb: it has no headless mode,
+    no WebDriver BiDi and no console over WebDriver. The console comes from
+    CONSOLE_SCRIPT, which the page must carry first in its head, read every
+    50 ms."""
+
+    NAME = "webkit"
+    CONSOLE_SCRIPT = CONSOLE_SCRIPT
+
+    def __init__(self, session, env, size=(800, 600), screen_window=False):
+        # Full screen takes the window's size, and Xvfb has no window
+        # manager to grow the window: a window the screen's size.
+        self.screen_window = screen_window
+        self.port = None
+        self.id = None
+        self._lock = threading.Lock()
+        self._stopped = threading.Event()
+        self.held = {}
+        super().__init__(session, env, size)
+
+    def _start(self, env):
+        assert self.session.display, "WebKit needs the session's X server"
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        self.port = listener.getsockname()[1]
+        listener.close()
+        self._spawn(["WebKitWebDriver", "--port=%d" % self.port, "--replace-on-new-session"],
+                    dict(env, DISPLAY=self.session.display))
+        wait_until(lambda: self._ready(), 30.0, "WebKitWebDriver's server")
+        # An argument MiniBrowser does not know makes this hang unanswered.
+        self.id = self._http("POST", "/session", {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"binary": MINIBROWSER, "args": ["--automation"]}}}},
+            timeout=60.0)["sessionId"]
+        if self.screen_window:
+            width, height = self.call("POST", "execute/sync", {
+                "script": "return [screen.width, screen.height]", "args": []})
+            self.call("POST", "window/rect", {"x": 0, "y": 0, "width": width, "height": height})
+        else:
+            self.resize(*self.size)
+        self.at = (None, 0)  # the page whose console was read, and how far
+        threading.Thread(target=self._read_console, daemon=True).start()
+
+    def _ready(self):
+        assert self.proc.poll() is None, "WebKitWebDriver ended: %s" % self.log()
+        try:
+            return self._http("GET", "/status", timeout=2.0).get("ready")
+        except OSError:
+            return False
+
+    def _http(self, method, path, body=None, timeout=30.0):
+        request = urllib.request.Request(
+            "http://127.0.0.1:%d%s" % (self.port, path), method=method,
+            data=None if body is None else json.dumps(body).encode(),
+            headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=timeout) as answer:
+                return json.loads(answer.read())["value"]
+        except urllib.error.HTTPError as error:
+            raise ProtocolError("%s %s: %s" % (method, path, error.read().decode()[:500])) \
+                from None
+        except socket.timeout:
+            raise ProtocolError("%s %s: no answer within %.0f s" % (method, path, timeout)) \
+                from None
+
+    def call(self, method, command, body=None, timeout=30.0):
+        """One command of the session; one at a time."""
+        with self._lock:
+            return self._http(method, "/session/%s/%s" % (self.id, command), body, timeout)
+
+    def _read_console(self):
+        script = ("var w = %s; var kept = w && w.__murkConsole;"
+                  "return kept ? [w.__murkPage, kept.slice(arguments[0])] : null")
+        while not self._stopped.is_set():
+            page, count = self.at
+            try:
+                got = self.call("POST", "execute/sync", {"script": script % self.game,
+                                                         "args": [count]}, timeout=10.0)
+            except Exception:  # a page on its way, or the browser gone
+                got = None
+            if got:
+                if got[0] != page:  # a new page: its console from the start
+                    self.at = (got[0], 0)
+                    continue
+                for method, stamp, text in got[1]:
+                    if method in ("log", "info"):
+                        self._logged(text, stamp)
+                    else:
+                        self.errors.append(text)
+                        if method == "error":
+                            self.error_calls.append(text)
+                self.at = (page, count + len(got[1]))
+            time.sleep(0.05)
+
+    def open(self, url, timeout=30.0):
+        self.call("POST", "url", {"url": url}, timeout)
+
+    def reload(self, timeout=30.0):
+        self.call("POST", "refresh", {}, timeout)
+
+    def _evaluate(self, expression, timeout):
+        answer = self.call("POST", "execute/async", {
+            "script": "var done = arguments[0]; Promise.resolve().then(() => %s).then("
+                      "v => done([v]), e => done({thrown: String(e)}))" % expression,
+            "args": []}, timeout)
+        if isinstance(answer, dict):
+            raise AssertionError("the page threw: %s" % answer.get("thrown"))
+        return answer[0]
+
+    def _screenshot(self, x, y, width, height):
+        png = base64.b64decode(self.call("GET", "screenshot"))
+        done = subprocess.run(["convert", "png:-", "-crop", "%dx%d+%d+%d" % (
+            round(width), round(height), round(x), round(y)), "+repage", "png:-"], input=png,
+            capture_output=True, timeout=20)
+        if done.returncode != 0:
+            raise ScreenshotError("convert failed: %s" % done.stderr.decode().strip())
+        return done.stdout
+
+    def resize(self, width, height, density=1):
+        assert density == 1, "WebKit here has a screen of density 1 alone"
+        self.size = (width, height)
+
+        def fits():
+            inner = self.evaluate("[innerWidth, innerHeight, outerWidth, outerHeight]")
+            if inner[:2] == list(self.size):
+                return True
+            self.call("POST", "window/rect", {
+                "width": self.size[0] + inner[2] - inner[0],
+                "height": self.size[1] + inner[3] - inner[1]})
+            time.sleep(0.1)
+            return False
+        wait_until(fits, 10.0, "a viewport of %dx%d" % self.size)
+
+    def _actions(self, kind, key):
+        value = WEBDRIVER_KEYS.get(key, key)
+        self.call("POST", "actions", {"actions": [
+            {"type": "key", "id": "keyboard", "actions": [{"type": kind, "value": value}]}]})
+
+    # Keys as Firefox's: WebDriver's actions type a letter at its US place.
+    _synthetic = Firefox._synthetic
+    key_down = Firefox.key_down
+    key_up = Firefox.key_up
+    blur = Firefox.blur
+    focus = Firefox.focus
+
+    def click(self, x, y):
+        self.call("POST", "actions", {"actions": [
+            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+             "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
+                         {"type": "pointerDown", "button": 0},
+                         {"type": "pointerUp", "button": 0}]}]})
+
+    def hide(self):
+        # A minimised window's page is hidden.
+        self.rect = self.call("GET", "window/rect")
+        self.call("POST", "window/minimize", {})
+
+    def show(self):
+        self.call("POST", "window/rect", {"width": self.rect["width"],
+                                          "height": self.rect["height"]})
+
+    def close(self):
+        self._stopped.set()
+        if self.id:
+            try:
+                self._http("DELETE", "/session/%s" % self.id, timeout=10.0)
+            except Exception:
+                pass
+        super().close()
+
+
 def start(name, session, env, **options):
     """One of BROWSERS, started with this environment (a sound server's, say)."""
-    return {"chromium": Chromium, "firefox": Firefox}[name](session, env, **options)
+    return {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[name](session, env,
+                                                                             **options)

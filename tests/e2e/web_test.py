@@ -1,9 +1,10 @@
 """The web build, from its zip, in real browsers: headless Chromium and
-Firefox ESR, started by the test in private profiles, the page served from
+Firefox ESR, and WebKitGTK's MiniBrowser on a private Xvfb, started by the
+test in private profiles, the page served from
 loopback by a server of the test's own, the sound through a private
 PulseAudio server, under each browser's default autoplay policy.
 
-    web_test.py <zip> <chromium|firefox> <test name> [<Linux build's murkhollow>]
+    web_test.py <zip> <chromium|firefox|webkit> <test name> [<Linux build's murkhollow>]
     web_test.py <zip> zip <zip_contents|zip_reproducible>
 
 The zip is unpacked into a folder whose path holds a space and an accent.
@@ -57,7 +58,8 @@ class WebRun:
     served from loopback, and one browser."""
 
     def __init__(self, zip_path, name, framed=False, **options):
-        self.session = Session(screen=None)
+        # WebKit has no headless mode: it draws on a private X server.
+        self.session = Session(screen="1280x800x24" if name == "webkit" else None)
         self.site = None
         self.page = "frame.html" if framed else "index.html"
         try:
@@ -69,6 +71,15 @@ class WebRun:
                 f.write(FRAME)
             self.site = Site(self.folder)
             self.browser = start(name, self.session, self.sound.env(), **options)
+            # A browser that gives no console over its protocol keeps it in
+            # the page, from a script before any other.
+            script = getattr(self.browser, "CONSOLE_SCRIPT", None)
+            for page in ("index.html", "frame.html") if script else ():
+                path = os.path.join(self.folder, page)
+                with open(path) as f:
+                    text = f.read()
+                with open(path, "w") as f:
+                    f.write(text.replace("<head>", "<head>" + script, 1))
             if framed:
                 self.browser.game = FRAMED_GAME
         except BaseException:
@@ -428,6 +439,10 @@ def test_fits(run, _linux):
     the game's first picture pixel for pixel."""
     game = run.new_game()
     for window, density, canvas, keys_shown, whole in WINDOWS:
+        # WebKit's screen here is Xvfb's, of density 1, and MiniBrowser's
+        # window is never narrower than 447 pixels, its bar's width.
+        if game.NAME == "webkit" and (density != 1 or window[0] < 447):
+            continue
         was = game.evaluate("devicePixelRatio")
         game.resize(*window, density)
         if density != was and game.NAME == "chromium":
@@ -645,6 +660,9 @@ CASES = {"chromium": ("first_picture", "keys", "by_letter", "blur", "music", "hi
          "firefox": ("first_picture", "keys", "by_letter", "blur", "music", "hidden",
                      "full_screen_refused", "startup_failure", "fits", "in_frame", "file_url",
                      "failures"),
+         "webkit": ("first_picture", "keys", "by_letter", "blur", "music", "hidden",
+                    "full_screen", "startup_failure", "fits", "in_frame", "frame_full_screen",
+                    "file_url", "failures"),
          # The zip itself, in no browser.
          "zip": ("zip_contents", "zip_reproducible")}
 # Headless Chromium grants full screen in kiosk mode only, as a kiosk does,
@@ -655,7 +673,12 @@ FRAMED = {"framed": True, "size": (900, 650)}
 OPTIONS = {("chromium", "full_screen"): {"kiosk": True, "framed": True},
            ("chromium", "frame_full_screen"): {"kiosk": True, "framed": True},
            ("chromium", "in_frame"): FRAMED, ("firefox", "in_frame"): FRAMED,
-           ("chromium", "fits"): {"screen": (1920, 1600)}}
+           ("chromium", "fits"): {"screen": (1920, 1600)},
+           # WebKit's full screen takes its window's size: a window the
+           # screen's, with the game in a frame.
+           ("webkit", "full_screen"): {"screen_window": True, "framed": True},
+           ("webkit", "frame_full_screen"): {"screen_window": True, "framed": True},
+           ("webkit", "in_frame"): FRAMED}
 
 
 def main(zip_path, name, case, linux=None):
