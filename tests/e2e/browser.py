@@ -39,7 +39,7 @@ from harness import Picture, ScreenshotError, wait_until
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import static_site  # noqa: E402
 
-BROWSERS = ("chromium", "firefox")
+BROWSERS = ("chromium", "firefox", "webkit")
 
 # The legacy keyCode of the keys the tests press (a letter's is its capital's,
 # whatever its place), and the WebDriver code point of those that are not
@@ -436,11 +436,15 @@ class Chromium(Browser):
         self.send("Emulation.setDeviceMetricsOverride", {
             "width": 0, "height": 0, "deviceScaleFactor": density, "mobile": False})
         # The window's size is the viewport's and that of the bars above it.
-        # (In kiosk mode the window is the screen's size; a page that leaves
-        # full screen in a kiosk window made a normal one never hears back.)
+        # In kiosk mode the window is the screen's size until it is made a
+        # normal one: a page there still enters full screen, but never hears
+        # back when it leaves it.
         self.size = (width, height)
         window = self.connection.call("Browser.getWindowForTarget",
                                       {"targetId": self.target})["windowId"]
+        if self.kiosk:
+            self.connection.call("Browser.setWindowBounds", {
+                "windowId": window, "bounds": {"windowState": "normal"}})
 
         def fits():
             inner = self.evaluate("[innerWidth, innerHeight, outerWidth, outerHeight]")
@@ -810,13 +814,17 @@ class WebKit(Browser):
             "webkitgtk:browserOptions": {"binary": MINIBROWSER, "args": ["--automation"]}}}},
             timeout=60.0)["sessionId"]
         if self.screen_window:
-            width, height = self.call("POST", "execute/sync", {
-                "script": "return [screen.width, screen.height]", "args": []})
-            self.call("POST", "window/rect", {"x": 0, "y": 0, "width": width, "height": height})
+            self.fill_screen()
         else:
             self.resize(*self.size)
         self.at = (None, 0)  # the page whose console was read, and how far
         threading.Thread(target=self._read_console, daemon=True).start()
+
+    def fill_screen(self):
+        """The window made the screen's size, which full screen takes."""
+        width, height = self.call("POST", "execute/sync", {
+            "script": "return [screen.width, screen.height]", "args": []})
+        self.call("POST", "window/rect", {"x": 0, "y": 0, "width": width, "height": height})
 
     def _ready(self):
         assert self.proc.poll() is None, "WebKitWebDriver ended: %s" % self.log()

@@ -1,8 +1,8 @@
 """The web build, from its zip, in real browsers: headless Chromium and
 Firefox ESR, and WebKitGTK's MiniBrowser on a private Xvfb, started by the
-test in private profiles, the page served from
-loopback by a server of the test's own, the sound through a private
-PulseAudio server, under each browser's default autoplay policy.
+test in private profiles, the page served from loopback by a server of the
+test's own, the sound through a private PulseAudio server, under each
+browser's default autoplay policy.
 
     web_test.py <zip> <chromium|firefox|webkit> <test name> [<Linux build's murkhollow>]
     web_test.py <zip> zip <zip_contents|zip_reproducible>
@@ -54,8 +54,9 @@ WINDOWED = "Screen mode: Windowed, Resolution: 800x600"
 
 
 class WebRun:
-    """A session without a display, a PulseAudio server, the unpacked zip
-    served from loopback, and one browser."""
+    """A session (with a display for WebKit alone), a PulseAudio server, the
+    unpacked zip and a game site's page beside it, served from loopback, and
+    one browser."""
 
     def __init__(self, zip_path, name, framed=False, **options):
         # WebKit has no headless mode: it draws on a private X server.
