@@ -92,8 +92,9 @@ WINDOWS_ZIP := murkhollow-$(VERSION)-windows-x86_64.zip
 # build embeds; the page's file system carries fonts-liberation's Liberation
 # Sans. Its tests play it in
 # Debian's Chromium and Firefox, headless, driven through their own
-# protocols from Python (python3-websocket), with a private PulseAudio
-# server for its sound. WEB_TEST=no leaves the build, its packages and its
+# protocols from Python (python3-websocket), and in WebKitGTK's MiniBrowser,
+# Safari's engine, on a private Xvfb through WebKitWebDriver
+# (webkit2gtk-driver), with a private PulseAudio server for its sound. WEB_TEST=no leaves the build, its packages and its
 # tests out of `make test`, as tools/debian-check does in its chroots: like
 # the Windows zip it is made on Debian 12, and elsewhere left out unless
 # WEB_TEST=yes.
@@ -102,7 +103,7 @@ web_test = $(if $(filter no,$(WEB_TEST)),$(2),$(1))
 WEB_PACKAGES := emscripten cmake make python3 librsvg2-bin netpbm fonts-liberation dpkg-dev \
 	xz-utils
 TEST_PACKAGES += $(call web_test,$(WEB_PACKAGES) chromium firefox-esr python3-websocket \
-	pulseaudio pulseaudio-utils)
+	webkit2gtk-driver pulseaudio pulseaudio-utils)
 WEB_BUILD := build-web
 WEB_ZIP := murkhollow-$(VERSION)-web.zip
 # emcc optimises through Debian's Node.js modules, which another Node.js

@@ -22,11 +22,14 @@ game's standard output does on the desktop.
 import base64
 import json
 import os
+import socket
 import subprocess
 import sys
 import threading
 import time
+import urllib.error
 import urllib.parse
+import urllib.request
 
 import websocket
 
@@ -36,7 +39,7 @@ from harness import Picture, ScreenshotError, wait_until
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import static_site  # noqa: E402
 
-BROWSERS = ("chromium", "firefox")
+BROWSERS = ("chromium", "firefox", "webkit")
 
 # The legacy keyCode of the keys the tests press (a letter's is its capital's,
 # whatever its place), and the WebDriver code point of those that are not
@@ -166,20 +169,24 @@ class Browser(harness.Frames):
 
     NAME = None
 
-    def __init__(self, session, env, size=(1280, 800)):
+    def __init__(self, session, env, size=(800, 600)):
         self.session = session
-        self.size = size
+        self.size = size  # the page's viewport, in CSS pixels
         self.profile = os.path.join(session.folder(), "profile")
         os.mkdir(self.profile)
         self._log = os.path.join(session.folder(), "browser.log")
         self.entries = []  # the text of every console message
         self.errors = []  # its warnings and errors, as the game's standard error comes
+        self.error_calls = []  # its errors alone (console.error)
         # The browser's own time of each of them, when the page called the
         # console, in milliseconds since the Unix epoch (the clock of
         # performance.timeOrigin): what Python's arrival times add, the
         # protocol's delivery, is not in it.
         self.stamps = []
         self.cursor = 0  # entries before it were consumed by wait_for
+        # The game page's window, in JavaScript: the page's own, or that of
+        # the frame a parent page shows it in.
+        self.game = "window"
         self._changed = threading.Condition()
         self.proc = None
         self.connection = None
@@ -248,9 +255,10 @@ class Browser(harness.Frames):
         return None if text is None else json.loads(text)
 
     def canvas_box(self, selector="#canvas"):
-        """(x, y, width, height) of the element's CSS box in the viewport."""
-        box = self.evaluate("(r => [r.x, r.y, r.width, r.height])(document.querySelector(%s)"
-                            ".getBoundingClientRect())" % json.dumps(selector))
+        """(x, y, width, height) of the element's CSS box in the viewport, in
+        the game's page, which may lie in a frame of the page at (0, 0)."""
+        box = self.evaluate("(r => [r.x, r.y, r.width, r.height])(%s.document.querySelector(%s)"
+                            ".getBoundingClientRect())" % (self.game, json.dumps(selector)))
         return tuple(box)
 
     def screenshot(self, selector="#canvas"):
@@ -289,6 +297,16 @@ class Browser(harness.Frames):
         self.key_up(key, code)
 
     # The tab.
+
+    def click(self, x, y):
+        """A click of the mouse's left button at (x, y) in the viewport, as a
+        player's."""
+        raise NotImplementedError
+
+    def resize(self, width, height, density=1):
+        """The page's viewport made width x height CSS pixels, on a screen of
+        `density` device pixels to the CSS pixel."""
+        raise NotImplementedError
 
     def hide(self):
         """Brings another tab to the front: the page's document is hidden."""
@@ -362,8 +380,10 @@ class Chromium(Browser):
 
     NAME = "chromium"
 
-    def __init__(self, session, env, size=(1280, 800), kiosk=False):
+    def __init__(self, session, env, size=(800, 600), kiosk=False, screen=(1280, 800)):
         self.kiosk = kiosk
+        # Never smaller than the window, which it would shrink.
+        self.screen = (max(screen[0], size[0]), max(screen[1], size[1] + 200))
         self.page = None  # the session id of the page's target
         self.target = None
         self.other = None  # the tab brought to the front to hide the page
@@ -380,7 +400,7 @@ class Chromium(Browser):
                 "--remote-debugging-port=0", "--window-size=%d,%d" % self.size,
                 # The screen that full screen fills: headless has none but
                 # the one it is told of.
-                "--screen-info={%dx%d}" % self.size,
+                "--screen-info={%dx%d}" % self.screen,
                 "--force-device-scale-factor=1",
                 # Its sign-in and update services still look names up: no
                 # name resolves but loopback's.
@@ -404,6 +424,38 @@ class Chromium(Browser):
         for method in ("Page.enable", "Runtime.enable"):
             self.send(method)
         self.send("Page.setLifecycleEventsEnabled", {"enabled": True})
+        if not self.kiosk:
+            self.resize(*self.size)
+        # The tab in front has the keyboard, as a player's page in its own
+        # tab has; headless Chromium gives it only when asked.
+        self.send("Page.bringToFront")
+
+    def resize(self, width, height, density=1):
+        # Of the device's metrics only the density: width and height 0 leave
+        # the window's own.
+        self.send("Emulation.setDeviceMetricsOverride", {
+            "width": 0, "height": 0, "deviceScaleFactor": density, "mobile": False})
+        # The window's size is the viewport's and that of the bars above it.
+        # In kiosk mode the window is the screen's size until it is made a
+        # normal one: a page there still enters full screen, but never hears
+        # back when it leaves it.
+        self.size = (width, height)
+        window = self.connection.call("Browser.getWindowForTarget",
+                                      {"targetId": self.target})["windowId"]
+        if self.kiosk:
+            self.connection.call("Browser.setWindowBounds", {
+                "windowId": window, "bounds": {"windowState": "normal"}})
+
+        def fits():
+            inner = self.evaluate("[innerWidth, innerHeight, outerWidth, outerHeight]")
+            if inner[:2] == list(self.size):
+                return True
+            self.connection.call("Browser.setWindowBounds", {"windowId": window, "bounds": {
+                "width": self.size[0] + inner[2] - inner[0],
+                "height": self.size[1] + inner[3] - inner[1]}})
+            time.sleep(0.1)
+            return False
+        wait_until(fits, 10.0, "a viewport of %dx%d" % self.size)
 
     def send(self, method, params=None, timeout=30.0):
         """A command to the page's target."""
@@ -418,6 +470,8 @@ class Chromium(Browser):
                          params.get("timestamp"))
         elif method == "Runtime.consoleAPICalled" and params["type"] in ("warning", "error"):
             self.errors.append(" ".join(_cdp_text(arg) for arg in params["args"]))
+            if params["type"] == "error":
+                self.error_calls.append(self.errors[-1])
         elif method == "Page.loadEventFired":
             self.loaded.set()
 
@@ -464,6 +518,11 @@ class Chromium(Browser):
 
     def key_up(self, key, code=None):
         self._key("keyUp", key, code)
+
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                   "button": "left", "clickCount": 1})
 
     def hide(self):
         if self.other is None:
@@ -572,7 +631,7 @@ class Firefox(Browser):
 
     NAME = "firefox"
 
-    def __init__(self, session, env, size=(1280, 800)):
+    def __init__(self, session, env, size=(800, 600)):
         self.context = None
         self.other = None  # the tab brought to the front to hide the page
         self.held = {}  # key -> whether it went down as a real key
@@ -596,9 +655,13 @@ class Firefox(Browser):
         self.call("session.new", {"capabilities": {}})
         self.context = self.call("browsingContext.getTree", {})["contexts"][0]["context"]
         self.call("session.subscribe", {"events": ["log.entryAdded"]})
+        self.resize(*self.size)
+
+    def resize(self, width, height, density=1):
+        self.size = (width, height)
         self.call("browsingContext.setViewport", {
-            "context": self.context, "viewport": {"width": self.size[0], "height": self.size[1]},
-            "devicePixelRatio": 1})
+            "context": self.context, "viewport": {"width": width, "height": height},
+            "devicePixelRatio": density})
 
     def call(self, method, params=None, timeout=30.0):
         return self.connection.call(method, params, timeout)
@@ -606,12 +669,17 @@ class Firefox(Browser):
     def _event(self, message):
         if message.get("method") == "log.entryAdded":
             params = message["params"]
-            ours = params.get("source", {}).get("context", self.context) == self.context
+            # The page's and its frames' (a parent page's game), not the
+            # tab that hides it.
+            ours = self.other is None or \
+                params.get("source", {}).get("context", self.context) != self.other
             if params.get("type") == "console" and ours:
                 if params.get("method") in ("log", "info"):
                     self._logged(params.get("text", ""), params.get("timestamp"))
                 elif params.get("method") in ("warn", "error"):
                     self.errors.append(params.get("text", ""))
+                    if params.get("method") == "error":
+                        self.error_calls.append(self.errors[-1])
 
     def open(self, url, timeout=30.0):
         self.call("browsingContext.navigate", {"context": self.context, "url": url,
@@ -665,6 +733,13 @@ class Firefox(Browser):
         else:
             self._synthetic("keyup", key, code)
 
+    def click(self, x, y):
+        self.call("input.performActions", {"context": self.context, "actions": [
+            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+             "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
+                         {"type": "pointerDown", "button": 0},
+                         {"type": "pointerUp", "button": 0}]}]})
+
     def hide(self):
         if self.other is None:
             self.other = self.call("browsingContext.create", {"type": "tab"})["context"]
@@ -683,6 +758,203 @@ class Firefox(Browser):
         self.evaluate("window.dispatchEvent(new FocusEvent('focus')), null")
 
 
+# What WebKit's driver cannot give, the console, the page keeps by a script of
+# its own that runs before any other: each call of the console, in order,
+# with the time it was called, for the test to read.
+CONSOLE_SCRIPT = """<script>
+(function () {
+  var kept = window.__murkConsole = [];
+  window.__murkPage = Math.random();
+  ["log", "info", "warn", "error"].forEach(function (method) {
+    var own = console[method];
+    console[method] = function () {
+      kept.push([method, performance.timeOrigin + performance.now(),
+                 Array.prototype.map.call(arguments, String).join(" ")]);
+      return own.apply(console, arguments);
+    };
+  });
+})();
+</script>"""
+
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+
+class WebKit(Browser):
+    """WebKitGTK's MiniBrowser, Safari's engine, driven through W3C WebDriver
+    by WebKitWebDriver, on the session's own Xvfb: it has no headless mode,
+    no WebDriver BiDi and no console over WebDriver. The console comes from
+    CONSOLE_SCRIPT, which the page must carry first in its head, read every
+    50 ms."""
+
+    NAME = "webkit"
+    CONSOLE_SCRIPT = CONSOLE_SCRIPT
+
+    def __init__(self, session, env, size=(800, 600), screen_window=False):
+        # Full screen takes the window's size, and Xvfb has no window
+        # manager to grow the window: a window the screen's size.
+        self.screen_window = screen_window
+        self.port = None
+        self.id = None
+        self._lock = threading.Lock()
+        self._stopped = threading.Event()
+        self.held = {}
+        super().__init__(session, env, size)
+
+    def _start(self, env):
+        assert self.session.display, "WebKit needs the session's X server"
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        self.port = listener.getsockname()[1]
+        listener.close()
+        self._spawn(["WebKitWebDriver", "--port=%d" % self.port, "--replace-on-new-session"],
+                    dict(env, DISPLAY=self.session.display))
+        wait_until(lambda: self._ready(), 30.0, "WebKitWebDriver's server")
+        # An argument MiniBrowser does not know makes this hang unanswered.
+        self.id = self._http("POST", "/session", {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"binary": MINIBROWSER, "args": ["--automation"]}}}},
+            timeout=60.0)["sessionId"]
+        if self.screen_window:
+            self.fill_screen()
+        else:
+            self.resize(*self.size)
+        self.at = (None, 0)  # the page whose console was read, and how far
+        threading.Thread(target=self._read_console, daemon=True).start()
+
+    def fill_screen(self):
+        """The window made the screen's size, which full screen takes."""
+        width, height = self.call("POST", "execute/sync", {
+            "script": "return [screen.width, screen.height]", "args": []})
+        self.call("POST", "window/rect", {"x": 0, "y": 0, "width": width, "height": height})
+
+    def _ready(self):
+        assert self.proc.poll() is None, "WebKitWebDriver ended: %s" % self.log()
+        try:
+            return self._http("GET", "/status", timeout=2.0).get("ready")
+        except OSError:
+            return False
+
+    def _http(self, method, path, body=None, timeout=30.0):
+        request = urllib.request.Request(
+            "http://127.0.0.1:%d%s" % (self.port, path), method=method,
+            data=None if body is None else json.dumps(body).encode(),
+            headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=timeout) as answer:
+                return json.loads(answer.read())["value"]
+        except urllib.error.HTTPError as error:
+            raise ProtocolError("%s %s: %s" % (method, path, error.read().decode()[:500])) \
+                from None
+        except socket.timeout:
+            raise ProtocolError("%s %s: no answer within %.0f s" % (method, path, timeout)) \
+                from None
+
+    def call(self, method, command, body=None, timeout=30.0):
+        """One command of the session; one at a time."""
+        with self._lock:
+            return self._http(method, "/session/%s/%s" % (self.id, command), body, timeout)
+
+    def _read_console(self):
+        script = ("var w = %s; var kept = w && w.__murkConsole;"
+                  "return kept ? [w.__murkPage, kept.slice(arguments[0])] : null")
+        while not self._stopped.is_set():
+            page, count = self.at
+            try:
+                got = self.call("POST", "execute/sync", {"script": script % self.game,
+                                                         "args": [count]}, timeout=10.0)
+            except Exception:  # a page on its way, or the browser gone
+                got = None
+            if got:
+                if got[0] != page:  # a new page: its console from the start
+                    self.at = (got[0], 0)
+                    continue
+                for method, stamp, text in got[1]:
+                    if method in ("log", "info"):
+                        self._logged(text, stamp)
+                    else:
+                        self.errors.append(text)
+                        if method == "error":
+                            self.error_calls.append(text)
+                self.at = (page, count + len(got[1]))
+            time.sleep(0.05)
+
+    def open(self, url, timeout=30.0):
+        self.call("POST", "url", {"url": url}, timeout)
+
+    def reload(self, timeout=30.0):
+        self.call("POST", "refresh", {}, timeout)
+
+    def _evaluate(self, expression, timeout):
+        answer = self.call("POST", "execute/async", {
+            "script": "var done = arguments[0]; Promise.resolve().then(() => %s).then("
+                      "v => done([v]), e => done({thrown: String(e)}))" % expression,
+            "args": []}, timeout)
+        if isinstance(answer, dict):
+            raise AssertionError("the page threw: %s" % answer.get("thrown"))
+        return answer[0]
+
+    def _screenshot(self, x, y, width, height):
+        png = base64.b64decode(self.call("GET", "screenshot"))
+        done = subprocess.run(["convert", "png:-", "-crop", "%dx%d+%d+%d" % (
+            round(width), round(height), round(x), round(y)), "+repage", "png:-"], input=png,
+            capture_output=True, timeout=20)
+        if done.returncode != 0:
+            raise ScreenshotError("convert failed: %s" % done.stderr.decode().strip())
+        return done.stdout
+
+    def resize(self, width, height, density=1):
+        assert density == 1, "WebKit here has a screen of density 1 alone"
+        self.size = (width, height)
+
+        def fits():
+            inner = self.evaluate("[innerWidth, innerHeight, outerWidth, outerHeight]")
+            if inner[:2] == list(self.size):
+                return True
+            self.call("POST", "window/rect", {
+                "width": self.size[0] + inner[2] - inner[0],
+                "height": self.size[1] + inner[3] - inner[1]})
+            time.sleep(0.1)
+            return False
+        wait_until(fits, 10.0, "a viewport of %dx%d" % self.size)
+
+    def _actions(self, kind, key):
+        value = WEBDRIVER_KEYS.get(key, key)
+        self.call("POST", "actions", {"actions": [
+            {"type": "key", "id": "keyboard", "actions": [{"type": kind, "value": value}]}]})
+
+    # Keys as Firefox's: WebDriver's actions type a letter at its US place.
+    _synthetic = Firefox._synthetic
+    key_down = Firefox.key_down
+    key_up = Firefox.key_up
+    blur = Firefox.blur
+    focus = Firefox.focus
+
+    def click(self, x, y):
+        self.call("POST", "actions", {"actions": [
+            {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+             "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
+                         {"type": "pointerDown", "button": 0},
+                         {"type": "pointerUp", "button": 0}]}]})
+
+    def hide(self):
+        # A minimised window's page is hidden.
+        self.rect = self.call("GET", "window/rect")
+        self.call("POST", "window/minimize", {})
+
+    def show(self):
+        self.call("POST", "window/rect", {"width": self.rect["width"],
+                                          "height": self.rect["height"]})
+
+    def close(self):
+        self._stopped.set()
+        if self.id:
+            try:
+                self._http("DELETE", "/session/%s" % self.id, timeout=10.0)
+            except Exception:
+                pass
+        super().close()
+
+
 def start(name, session, env, **options):
     """One of BROWSERS, started with this environment (a sound server's, say)."""
-    return {"chromium": Chromium, "firefox": Firefox}[name](session, env, **options)
+    return {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[name](session, env,
+                                                                             **options)

@@ -1,9 +1,10 @@
 """The web build, from its zip, in real browsers: headless Chromium and
-Firefox ESR, started by the test in private profiles, the page served from
-loopback by a server of the test's own, the sound through a private
-PulseAudio server, under each browser's default autoplay policy.
+Firefox ESR, and WebKitGTK's MiniBrowser on a private Xvfb, started by the
+test in private profiles, the page served from loopback by a server of the
+test's own, the sound through a private PulseAudio server, under each
+browser's default autoplay policy.
 
-    web_test.py <zip> <chromium|firefox> <test name> [<Linux build's murkhollow>]
+    web_test.py <zip> <chromium|firefox|webkit> <test name> [<Linux build's murkhollow>]
     web_test.py <zip> zip <zip_contents|zip_reproducible>
 
 The zip is unpacked into a folder whose path holds a space and an accent.
@@ -15,9 +16,11 @@ loaded again), up to three times.
 import json
 import os
 import re
+import shutil
 import signal
 import sys
 import time
+import urllib.parse
 import zipfile
 
 from browser import Site, start
@@ -29,6 +32,21 @@ from sound_server import PulseAudio, rms
 from view import (START, full_health, hud_differences, hud_faults, start_faults, wall_columns,
                   wall_mismatches)
 
+# A game site's page: the game in a frame of the size it asks for, beside a
+# text box that has the keyboard until the game is clicked.
+FRAME = """<!doctype html>
+<html><head><meta charset="utf-8"><style>
+  html, body { margin: 0; overflow: hidden; } iframe { display: block; border: 0; }
+  button, input { position: fixed; left: 810px; width: 80px; height: 30px; }
+  button { top: 0; } input { top: 40px; }
+</style></head><body>
+<iframe id="game" src="index.html" width="800" height="600" allow="fullscreen"></iframe>
+<button id="full" onclick="document.getElementById('game').requestFullscreen()">Full</button>
+<input id="text" autofocus>
+<script>document.getElementById("text").focus();</script>
+</body></html>
+"""
+FRAMED_GAME = "document.getElementById('game').contentWindow"
 LOUD = 0.01
 QUIET = 0.001
 TRACK = "creepy_music.mp3"
@@ -36,32 +54,57 @@ WINDOWED = "Screen mode: Windowed, Resolution: 800x600"
 
 
 class WebRun:
-    """A session without a display, a PulseAudio server, the unpacked zip
-    served from loopback, and one browser."""
+    """A session (with a display for WebKit alone), a PulseAudio server, the
+    unpacked zip and a game site's page beside it, served from loopback, and
+    one browser."""
 
-    def __init__(self, zip_path, name, **options):
-        self.session = Session(screen=None)
+    def __init__(self, zip_path, name, framed=False, **options):
+        # WebKit has no headless mode: it draws on a private X server.
+        self.session = Session(screen="1280x800x24" if name == "webkit" else None)
         self.site = None
+        self.page = "frame.html" if framed else "index.html"
         try:
             self.sound = PulseAudio(self.session)
             self.folder = os.path.join(self.session.folder(), "Jeux vidéo", "murkhollow")
             with zipfile.ZipFile(zip_path) as archive:
                 archive.extractall(self.folder)
+            with open(os.path.join(self.folder, "frame.html"), "w") as f:
+                f.write(FRAME)
             self.site = Site(self.folder)
             self.browser = start(name, self.session, self.sound.env(), **options)
+            # A browser that gives no console over its protocol keeps it in
+            # the page, from a script before any other.
+            script = getattr(self.browser, "CONSOLE_SCRIPT", None)
+            for page in ("index.html", "frame.html") if script else ():
+                path = os.path.join(self.folder, page)
+                with open(path) as f:
+                    text = f.read()
+                with open(path, "w") as f:
+                    f.write(text.replace("<head>", "<head>" + script, 1))
+            if framed:
+                self.browser.game = FRAMED_GAME
         except BaseException:
             self.close()
             raise
 
-    def new_game(self):
-        """The game's page loaded afresh; its browser once it runs frames."""
+    def new_game(self, keyboard=True):
+        """The game's page loaded afresh; its browser once it runs frames:
+        the game has the keyboard unless told not to."""
         game = self.browser
         game.skip_lines()
         if game.evaluate("location.href").startswith("http:"):
             game.reload(60.0)
         else:
-            game.open(self.site.url("index.html"), 60.0)
+            game.open(self.site.url(self.page), 60.0)
         game.frames(1, 60.0)
+        # The world waits on its first picture until the page has the
+        # keyboard. A page in front has it, and headless Firefox's never
+        # has: it is told that it has it. A game in a frame is clicked, as
+        # a player does.
+        if keyboard and game.game != "window":
+            game.click(400, 300)
+        elif keyboard:
+            game.focus()
         return game
 
     def close(self):
@@ -332,8 +375,239 @@ def test_startup_failure(run, _linux):
     assert shown == "Murkhollow: " + said, shown
     wait_until(lambda: "murkhollow: " + said in game.errors, 10.0,
                "the failure on standard error; it has %r" % game.errors)
+    assert game.error_calls == ["murkhollow: " + said], \
+        "the console's errors: %r" % game.error_calls
     time.sleep(0.5)
     assert not [l for l in game.lines() if l.startswith("FPS: ")], "frames ran: %r" % game.lines()
+
+
+def layout(game):
+    """Where the game's page puts its canvas and its keys' line, in its own
+    window, and what that window scrolls."""
+    return game.evaluate("""(w => {
+        var d = w.document, e = d.documentElement, c = d.getElementById('canvas');
+        var box = r => [r.x, r.y, r.width, r.height].map(v => Math.round(v * 100) / 100);
+        var keys = d.getElementById('keys');
+        return {window: [w.innerWidth, w.innerHeight], scrolls: [e.scrollWidth, e.scrollHeight],
+                canvas: box(c.getBoundingClientRect()), picture: [c.width, c.height],
+                whole: c.classList.contains('whole'),
+                keys: w.getComputedStyle(keys).display == 'none' ? null
+                      : box(keys.getBoundingClientRect())};
+    })(%s)""" % game.game)
+
+
+def assert_fits(game, window, canvas, keys_shown, whole):
+    """The canvas is the box given, the picture 800x600 in it, scaled by a
+    whole number of pixels or not, nothing scrolls, and the keys' line
+    shows whole under the canvas, or not at all."""
+    def placed(now):
+        # The scaling is chosen once the browser has told the page of its
+        # new box, after the box changed.
+        return now["window"] == list(window) and now["whole"] == whole and \
+            all(abs(a - b) < 0.02 for a, b in zip(now["canvas"], canvas))
+    got = wait_until(lambda: (lambda now: now if placed(now) else None)(layout(game)),
+                     10.0, "the canvas at %r in a %r window, scaled by whole pixels: %r; at "
+                     "first it had %r" % (canvas, window, whole, layout(game)))
+    assert got["picture"] == [800, 600], "the picture is %r" % got["picture"]
+    assert got["scrolls"][0] <= window[0] and got["scrolls"][1] <= window[1], \
+        "the page scrolls: %r" % got
+    if keys_shown:
+        x, y, width, height = got["keys"] or (0, 0, 0, 0)
+        assert got["keys"] and y >= canvas[1] + canvas[3] and y + height <= window[1] and \
+            x >= 0 and x + width <= window[0], "the keys' line not whole under the canvas: %r" \
+            % got
+    else:
+        assert got["keys"] is None, "the keys' line shows where it has no room: %r" % got
+
+
+# The window and its screen's density, the canvas's box in it, whether the
+# keys' line shows under it, and whether the picture is scaled by a whole
+# number of the screen's pixels.
+WINDOWS = [((640, 480), 1, (0, 0, 640, 480), False, False),
+           ((800, 600), 1, (0, 0, 800, 600), False, True),
+           ((1600, 900), 1, (200, 0, 1200, 900), False, False),
+           ((800, 700), 1, (0, 50, 800, 600), True, True),
+           ((1600, 1300), 1, (0, 50, 1600, 1200), True, True),
+           ((400, 700), 1, (0, 200, 400, 300), False, False),
+           ((800, 600), 2, (0, 0, 800, 600), False, True),
+           ((800, 600), 1.5, (0, 0, 800, 600), False, False),
+           ((640, 480), 1.25, (0, 0, 640, 480), False, True)]
+
+
+def test_fits(run, _linux):
+    """Whatever the window, the canvas is the largest 4:3 box it holds,
+    centred, and nothing scrolls; in 800x600 it is exactly that, and shows
+    the game's first picture pixel for pixel."""
+    game = run.new_game()
+    for window, density, canvas, keys_shown, whole in WINDOWS:
+        # WebKit's screen here is Xvfb's, of density 1, and MiniBrowser's
+        # window is never narrower than 447 pixels, its bar's width.
+        if game.NAME == "webkit" and (density != 1 or window[0] < 447):
+            continue
+        was = game.evaluate("devicePixelRatio")
+        game.resize(*window, density)
+        if density != was and game.NAME == "chromium":
+            # Chromium's emulated density tells a page nothing when it
+            # changes, as a real one's change does (Firefox's does): the
+            # page is loaded anew on it.
+            run.new_game()
+        try:
+            assert_fits(game, window, canvas, keys_shown, whole)
+        except AssertionError as error:
+            raise AssertionError("at density %g: %s" % (density, error)) from None
+        if window == (800, 600) and density == 1:
+            first_picture(game)
+
+
+def notice_shown(game):
+    return not game.evaluate("%s.document.getElementById('notice').hidden" % game.game)
+
+
+def test_in_frame(run, _linux):
+    """In a game site's 800x600 frame, beside the site's text box that has
+    the keyboard: the canvas fills the frame; the page says to click, the
+    keys go to the text box, and the world waits on its first picture; a
+    click on the game gives it the keyboard, the notice goes and the world
+    runs, none of its frames taking the time waited. Leaving for the text
+    box brings the notice back."""
+    game = run.new_game(keyboard=False)
+    assert_fits(game, (800, 600), (0, 0, 800, 600), False, True)
+    assert game.evaluate("document.activeElement.id") == "text", "the text box lost the keyboard"
+    assert notice_shown(game), "no notice while the page lacks the keyboard"
+    mark = len(game.lines())
+    game.press("w")
+    time.sleep(2.0)
+    waited = game.lines()[mark:]
+    assert not [l for l in waited if l.startswith("FPS: ")], "the world ran: %r" % waited[:5]
+    assert game.evaluate("document.getElementById('text').value") == "w", \
+        "the key did not reach the text box"
+
+    game.click(400, 300)
+    wait_until(lambda: not notice_shown(game), 5.0, "the notice gone after the click")
+    game.skip_lines()
+    game.frames(30)
+    rates = [float(l[len("FPS: "):]) for l in game.lines()[mark:] if l.startswith("FPS: ")]
+    assert min(rates) > 30.0, "a frame took the time waited: rates %r" % rates[:12]
+    first_picture(game)
+    lines = walk(game, "w", "KeyW", "W pressed", 5)
+    assert parse_positions(lines), "W did not walk after the click: %r" % lines[-5:]
+    assert game.evaluate("document.getElementById('text').value") == "w", \
+        "the game's keys reached the text box"
+
+    # Headless Firefox's windows never have the focus, so they never lose
+    # it either: it tells the frame nothing when the text box takes it.
+    if game.NAME != "firefox":
+        game.click(850, 55)
+        wait_until(lambda: notice_shown(game), 5.0,
+                   "the notice back once the text box has the keys")
+
+
+def test_frame_full_screen(run, _linux):
+    """The site makes the game's frame full screen: the canvas grows with
+    it, the largest 4:3 box of the screen, the picture still 800x600; and
+    back."""
+    game = run.new_game()
+    width, height = screen_size(game)
+    game.click(850, 15)
+    wait_until(lambda: game.evaluate("!!document.fullscreenElement"), 10.0, "the frame full screen")
+    box = ((width - height * 4 / 3) / 2, 0, height * 4 / 3, height)
+    assert_fits(game, (width, height), tuple(round(v, 2) for v in box), False, False)
+    game.evaluate("document.exitFullscreen()")
+    assert_fits(game, (800, 600), (0, 0, 800, 600), False, True)
+    assert not [l for l in game.lines() if l.startswith("Screen mode: ")], \
+        "the game changed its mode: %r" % game.lines()
+
+
+def shown_failure(game):
+    return wait_until(lambda: game.evaluate(
+        "document.getElementById('failure').hidden ? '' : "
+        "document.getElementById('failure').textContent"), 10.0, "the failure on the page")
+
+
+def assert_said_once(game, shown, *words):
+    """The page says it, in these words, and the console has it as its one
+    error; the game runs no frame."""
+    for word in words:
+        assert word in shown, "%r not in %r" % (word, shown)
+    time.sleep(1.0)
+    assert game.error_calls == [shown], "the console's errors: %r" % game.error_calls
+
+
+def test_file_url(run, _linux):
+    """Opened from the disk, the page says to serve it, and how."""
+    game = run.browser
+    game.open("file://" + urllib.parse.quote(os.path.join(run.folder, "index.html")), 60.0)
+    shown = shown_failure(game)
+    assert_said_once(game, shown, "web server", "python3 -m http.server", "make web-serve")
+    assert not [l for l in game.lines() if l.startswith("FPS: ")], "frames ran"
+
+
+def cut_short(path):
+    with open(path, "r+b") as f:
+        f.truncate(os.path.getsize(path) // 2)
+
+
+def page_edit(old, new):
+    def edit(folder):
+        path = os.path.join(folder, "index.html")
+        with open(path) as f:
+            page = f.read()
+        assert old in page, "no %r in the page" % old
+        with open(path, "w") as f:
+            f.write(page.replace(old, new, 1))
+    return edit
+
+
+# A fault of the test's own in a frame: the page's clock, which every frame
+# reads, throws a second after the game started.
+THROWS_IN_A_FRAME = ("var Module = { onRuntimeInitialized: function () { setTimeout(function () "
+                     "{ Module.murkClock = { get stoppedSince() { throw new Error('a fault of "
+                     "the test'); } }; }, 1000); },")
+# What goes wrong, how the test breaks the page so, and the words the page
+# must say.
+FAILURES = [
+    ("the data missing", lambda d: os.remove(os.path.join(d, "murkhollow.data")),
+     ("murkhollow.data is missing", "404", "whole zip")),
+    ("the WebAssembly missing", lambda d: os.remove(os.path.join(d, "murkhollow.wasm")),
+     ("murkhollow.wasm is missing", "404", "whole zip")),
+    ("the script missing", lambda d: os.remove(os.path.join(d, "murkhollow.js")),
+     ("murkhollow.js", "whole zip")),
+    ("the WebAssembly cut short", lambda d: cut_short(os.path.join(d, "murkhollow.wasm")),
+     ("murkhollow.wasm is damaged", "whole zip")),
+    ("the data cut short", lambda d: cut_short(os.path.join(d, "murkhollow.data")),
+     ("murkhollow.data is damaged", "bytes, not", "whole zip")),
+    ("no WebAssembly", page_edit("var Module = {", "delete window.WebAssembly; var Module = {"),
+     ("runs no WebAssembly",)),
+    ("an error in a frame", page_edit("var Module = {", THROWS_IN_A_FRAME),
+     ("the game stopped on an error", "a fault of the test", "Reload the page")),
+]
+
+
+def test_failures(run, _linux):
+    """Each file of the zip missing or damaged on the server, a browser
+    without WebAssembly, and the game stopping on an error: each said on
+    the page within seconds, in words a player can act on, and once in the
+    console; nothing left black and silent."""
+    game = run.browser
+    made = []
+    for what, breaks, words in FAILURES:
+        made.append(what.replace(" ", "-"))
+        folder = os.path.join(run.folder, made[-1])
+        shutil.copytree(run.folder, folder, ignore=lambda _, names: set(names) & set(made))
+        breaks(folder)
+        del game.error_calls[:]
+        started = time.monotonic()
+        game.open(run.site.url(os.path.basename(folder) + "/index.html"), 60.0)
+        try:
+            shown = shown_failure(game)
+            assert_said_once(game, shown, *words)
+        except AssertionError as error:
+            raise AssertionError("%s: %s" % (what, error)) from None
+        mark = len(game.lines())
+        time.sleep(0.5)
+        assert not [l for l in game.lines()[mark:] if l.startswith("FPS: ")], \
+            "%s: frames still run" % what
+        print("%s: said within %.1f s: %r" % (what, time.monotonic() - started, shown))
 
 
 # What the page fetches, at the zip's top, and the licences beside them.
@@ -361,7 +635,7 @@ def test_zip_contents(zip_path):
             "missing %r, unexpected %r" % ((PAGE_FILES | LICENCES) - set(names),
                                            set(names) - PAGE_FILES - LICENCES)
         page = archive.read("index.html").decode()
-        assert "<title>Murkhollow</title>" in page and 'src="murkhollow.js"' in page, page
+        assert "<title>Murkhollow</title>" in page and '"murkhollow.js"' in page, page
         script = archive.read("murkhollow.js").decode()
         data = archive.read("murkhollow.data")
     package = json.loads(re.search(r"loadPackage\((\{.*?\})\)", script).group(1))
@@ -382,13 +656,30 @@ def test_zip_reproducible(zip_path):
 
 
 CASES = {"chromium": ("first_picture", "keys", "by_letter", "blur", "music", "hidden",
-                      "full_screen", "startup_failure"),
+                      "full_screen", "startup_failure", "fits", "in_frame", "frame_full_screen",
+                      "file_url", "failures"),
          "firefox": ("first_picture", "keys", "by_letter", "blur", "music", "hidden",
-                     "full_screen_refused", "startup_failure"),
+                     "full_screen_refused", "startup_failure", "fits", "in_frame", "file_url",
+                     "failures"),
+         "webkit": ("first_picture", "keys", "by_letter", "blur", "music", "hidden",
+                    "full_screen", "startup_failure", "fits", "in_frame", "frame_full_screen",
+                    "file_url", "failures"),
          # The zip itself, in no browser.
          "zip": ("zip_contents", "zip_reproducible")}
-# Headless Chromium grants full screen in kiosk mode only, as a kiosk does.
-OPTIONS = {("chromium", "full_screen"): {"kiosk": True}}
+# Headless Chromium grants full screen in kiosk mode only, as a kiosk does,
+# where the window is the screen's size: the game lies in a site's 800x600
+# frame there. A game site's frame on a larger page; a screen that holds the
+# largest window.
+FRAMED = {"framed": True, "size": (900, 650)}
+OPTIONS = {("chromium", "full_screen"): {"kiosk": True, "framed": True},
+           ("chromium", "frame_full_screen"): {"kiosk": True, "framed": True},
+           ("chromium", "in_frame"): FRAMED, ("firefox", "in_frame"): FRAMED,
+           ("chromium", "fits"): {"screen": (1920, 1600)},
+           # WebKit's full screen takes its window's size: a window the
+           # screen's, with the game in a frame.
+           ("webkit", "full_screen"): {"screen_window": True, "framed": True},
+           ("webkit", "frame_full_screen"): {"screen_window": True, "framed": True},
+           ("webkit", "in_frame"): FRAMED}
 
 
 def main(zip_path, name, case, linux=None):
