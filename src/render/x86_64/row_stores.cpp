@@ -1,7 +1,7 @@
-// x86-64's rows, written around the cache as SDL_FillRect writes a whole
-// screen: a frame handed to the display server leaves the cache before it is
-// drawn again, and stores that stream whole lines spare reading each line in
-// before it is overwritten. SSE2 is in every x86-64 processor.
+// x86-64's rows, for a large picture written around the cache as
+// SDL_FillRect writes a whole screen: such a frame leaves the cache before it
+// is drawn again, and stores that stream whole lines spare reading each line
+// in before it is overwritten. SSE2 is in every x86-64 processor.
 #include <emmintrin.h>
 
 #include <cstdint>
@@ -22,7 +22,11 @@ alignas(16) constexpr Uint32 KEEP[4][4] = {
 
 }  // namespace
 
-void store_row(Uint32* line, std::span<const RowSegment> segments) {
+void store_row(Uint32* line, std::span<const RowSegment> segments, RowStores how) {
+  if (how == RowStores::Cached) {
+    store_row_plainly(line, segments);
+    return;
+  }
   if (segments.empty()) {
     return;
   }
@@ -76,8 +80,10 @@ void store_row(Uint32* line, std::span<const RowSegment> segments) {
 }
 
 // Streamed stores are ordered with the rest only after a fence.
-void finish_rows() {
-  _mm_sfence();
+void finish_rows(RowStores how) {
+  if (how == RowStores::AroundCache) {
+    _mm_sfence();
+  }
 }
 
 }  // namespace murk
