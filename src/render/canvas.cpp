@@ -253,17 +253,13 @@ void draw_columns(SDL_Surface* surface, std::span<const Column> columns, Color b
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
     return;
   }
-  // A picture this large leaves the cache before it is drawn again, and
-  // its rows are stored around the cache; a smaller one, a window's or the
-  // HUD's part of the view, stays there for what is drawn over it next. In
-  // the benchmark streaming made the walls at 800x600 no faster and the
-  // frame slower, since the sprites and the HUD then read the rows back
-  // from memory, and the 1920x1080 frame faster.
-  constexpr std::size_t AROUND_CACHE_BYTES = std::size_t{4} << 20;
+  // Whole rows, as of a frame for the screen, which leaves the cache before
+  // it is drawn again, are stored around the cache where the processor has
+  // such stores, as SDL_FillRect stores a whole screen; part of a row, as
+  // the HUD's part of the view, stays in the cache for what is drawn over
+  // it next.
   const RowStores how =
-      static_cast<std::size_t>(clip.w) * static_cast<std::size_t>(clip.h) * 4 >= AROUND_CACHE_BYTES
-          ? RowStores::AroundCache
-          : RowStores::Cached;
+      clip.x == 0 && clip.w == surface->w ? RowStores::AroundCache : RowStores::Cached;
   // The segments of the rows being written: neighbouring runs of one colour
   // merged, so that a row of ceiling alone is a single segment.
   std::vector<RowSegment> segments;
