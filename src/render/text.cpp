@@ -16,6 +16,15 @@ Uint32* pixel_row(SDL_Surface* surface, int row) {
 // the first one's.
 bool is_plain(SDL_Surface* surface, const SDL_Rect& rect, Uint32& pixel) {
   pixel = pixel_row(surface, rect.y)[rect.x];
+  // The view under the HUD has mostly just left the cache: all its lines
+  // asked for at once rather than one after another.
+  for (int row = rect.y; row < rect.y + rect.h; ++row) {
+    const Uint32* line = pixel_row(surface, row) + rect.x;
+    for (int col = 0; col < rect.w; col += 16) {
+      __builtin_prefetch(line + col);
+    }
+    __builtin_prefetch(line + rect.w - 1);
+  }
   for (int row = rect.y; row < rect.y + rect.h; ++row) {
     const Uint32* line = pixel_row(surface, row) + rect.x;
     // Compared as a whole, which the compiler may do several at a time.
