@@ -16,7 +16,7 @@ struct RowSegment {
 };
 
 // How a picture's rows are stored: as any store is, or around the cache,
-// for a picture too large to stay there until it is read, where the
+// for a frame that leaves the cache before it is drawn again, where the
 // processor has such stores (elsewhere as any store is).
 enum class RowStores { Cached, AroundCache };
 

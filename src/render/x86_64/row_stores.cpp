@@ -1,4 +1,4 @@
-// x86-64's rows, for a large picture written around the cache as
+// x86-64's rows, for a pass over whole rows written around the cache as
 // SDL_FillRect writes a whole screen: such a frame leaves the cache before it
 // is drawn again, and stores that stream whole lines spare reading each line
 // in before it is overwritten. SSE2 is in every x86-64 processor.
