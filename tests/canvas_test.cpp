@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "render/ray_caster.hpp"
+#include "render/tint.hpp"
 #include "support/surface.hpp"
 
 namespace murk {
@@ -95,6 +102,110 @@ TEST(BlendOver, MatchesAnAlphaBlendedLayerWithinOneStep) {
   }
   EXPECT_EQ(pixel(ours.get(), 0, 2), (Color{50, 0, 0}));
   EXPECT_EQ(pixel(ours.get(), 255, 2), (Color{255, 205, 205}));
+}
+
+// A 32-bit surface over a buffer of our own whose rows are longer than the
+// picture and start at every alignment, filled with a pattern: whatever is
+// written outside the picture shows in the buffer.
+struct PaddedSurface {
+  static constexpr Uint32 PATTERN = 0xa5c3e1f7;
+  std::vector<Uint32> buffer;
+  SurfacePtr surface;
+  PaddedSurface(int width, int height)
+      : buffer(static_cast<std::size_t>(width + 3) * height + 2, PATTERN),
+        surface(SDL_CreateRGBSurfaceWithFormatFrom(buffer.data() + 1, width, height, 32,
+                                                   (width + 3) * 4, SDL_PIXELFORMAT_RGB888)) {}
+};
+
+// The view's columns for a screen: one per ray, SCALE wide from the left,
+// centred on the horizon as the walls are, of the given heights in turn.
+std::vector<Column> view_columns(int width, int height, const std::vector<double>& heights,
+                                 Tint tint, bool many_colours) {
+  const Color colours[] = {GRAY, RED, GREEN, BLUE, BLACK, YELLOW, WHITE};
+  const int scale = width / 60;
+  std::vector<Column> columns;
+  for (int r = 0; r < NUM_RAYS; ++r) {
+    const double h = heights[static_cast<std::size_t>(r) % heights.size()];
+    const Color colour = many_colours ? colours[r % 7] : r == 30 ? BLACK : GRAY;
+    columns.push_back({static_cast<double>(r * scale), static_cast<double>(scale),
+                       height / 2 - std::floor(h / 2), h, tint.apply(colour)});
+  }
+  return columns;
+}
+
+// The plainest reference: the clip filled with the background, then each
+// column in turn by SDL_FillRect over the pixels whose centres it holds.
+void fill_each_column(SDL_Surface* surface, const std::vector<Column>& columns, Color background) {
+  SDL_FillRect(surface, nullptr,
+               SDL_MapRGB(surface->format, background.r, background.g, background.b));
+  const auto edge = [](double v) { return std::clamp(std::ceil(v - 0.5), -1.0, 1e6); };
+  for (const Column& c : columns) {
+    const double x0 = edge(c.x);
+    const double y0 = edge(c.y);
+    SDL_Rect rect{static_cast<int>(x0), static_cast<int>(y0),
+                  static_cast<int>(std::max(edge(c.x + c.w) - x0, 0.0)),
+                  static_cast<int>(std::max(edge(c.y + c.h) - y0, 0.0))};
+    SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, c.color.r, c.color.g, c.color.b));
+  }
+}
+
+TEST(DrawColumns, EveryScreenSizeMatchesABackgroundAndAFillPerColumn) {
+  struct Size {
+    int width;
+    int height;
+  };
+  const Size sizes[] = {{1, 1},     {7, 5},     {59, 3},     {60, 1},      {61, 37},     {121, 2},
+                        {800, 600}, {801, 601}, {1366, 768}, {1920, 1080}, {2560, 1440}, {3, 1000}};
+  for (const Size& size : sizes) {
+    const double h = size.height;
+    // Columns of no height, of less and more than a pixel, about the
+    // screen's height, taller than it, the farthest wall's and the one at
+    // the distance guard's, in an order that puts each beside different
+    // neighbours.
+    const std::vector<double> heights = {
+        0.0,     h,       0.25,    h + 1.0, 0.5,   2.0 * h, 0.75,
+        h - 1.0, 1.0,     h - 0.5, 1.5,     26.25, 2.1e8,   h / 3.0,
+        0.6 * h, h + 0.5, 2.0,     h / 2.0, h,     h,       PROJECTION / 137.0};
+    const std::vector<double> flat = {h / 4.0};
+    const SDL_Rect hud{20, 20, 300, 150};
+    for (const bool tinted : {false, true}) {
+      for (const bool many_colours : {false, true}) {
+        for (const auto* chosen : {&heights, &flat}) {
+          for (const bool clipped : {false, true}) {
+            const Tint tint{tinted};
+            const auto columns = view_columns(size.width, size.height, *chosen, tint, many_colours);
+            const std::string what = std::to_string(size.width) + "x" +
+                                     std::to_string(size.height) + (tinted ? " tinted" : "") +
+                                     (many_colours ? " colours" : "") +
+                                     (chosen == &flat ? " flat" : "") + (clipped ? " clipped" : "");
+            // In a surface as SDL makes them, and in rows of every alignment
+            // with room between them.
+            auto ours = make_surface(size.width, size.height);
+            auto reference = make_surface(size.width, size.height);
+            PaddedSurface padded(size.width, size.height);
+            PaddedSurface padded_reference(size.width, size.height);
+            for (SDL_Surface* s : {ours.get(), reference.get(), padded.surface.get(),
+                                   padded_reference.surface.get()}) {
+              if (clipped) {
+                SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));
+                SDL_SetClipRect(s, &hud);
+              }
+            }
+            draw_columns(ours.get(), columns, tint.apply(BLACK));
+            draw_columns(padded.surface.get(), columns, tint.apply(BLACK));
+            fill_each_column(reference.get(), columns, tint.apply(BLACK));
+            fill_each_column(padded_reference.surface.get(), columns, tint.apply(BLACK));
+            ASSERT_EQ(ours->pitch, reference->pitch);
+            EXPECT_EQ(std::memcmp(ours->pixels, reference->pixels,
+                                  static_cast<std::size_t>(ours->pitch) * size.height),
+                      0)
+                << what;
+            EXPECT_EQ(padded.buffer, padded_reference.buffer) << what;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

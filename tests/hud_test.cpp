@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "platform/font.hpp"
 #include "platform/linux/font_match.hpp"
+#include "render/canvas.hpp"
+#include "render/text.hpp"
 #include "render/view.hpp"
 #include "support/surface.hpp"
 
@@ -123,6 +128,60 @@ TEST_F(HudTest, WashCoversAFullScreenSurface) {
   state.level = 3;
   draw_frame(big.display);
   EXPECT_EQ(pixel(big.display.screen, 1919, 1079), (Color{50, 0, 0}));
+}
+
+// The text copied from its blend over a plain colour must leave the bytes
+// SDL's own blend leaves, over whatever lies under it; a cached blend must
+// never be copied over another colour, nor outlive its text.
+TEST_F(HudTest, TextGivesSdlsBlendOverPlainAndMixedBackgrounds) {
+  struct Case {
+    const char* what;
+    const char* text;
+    Color under;
+    int stray_x;  // one pixel of another colour here under the text, or -1
+    SDL_Rect clip;
+  };
+  const SDL_Rect whole{0, 0, 800, 600};
+  const Case cases[] = {
+      {"black", "Killed: 3/15", BLACK, -1, whole},
+      {"black again, from the cache", "Killed: 3/15", BLACK, -1, whole},
+      {"grey, not black's copy", "Killed: 3/15", GRAY, -1, whole},
+      {"a stray pixel at the far corner", "Killed: 3/15", GRAY, 1, whole},
+      {"a stray pixel at the near corner", "Killed: 3/15", GRAY, 0, whole},
+      {"a new text over the old colour", "Killed: 4/15", GRAY, -1, whole},
+      {"washed red", "Killed: 4/15", {50, 0, 0}, -1, whole},
+      {"partly outside the clip", "Killed: 4/15", BLACK, -1, {0, 0, 60, 600}},
+      {"outside the clip", "Killed: 4/15", BLACK, -1, {500, 0, 60, 600}},
+  };
+  TextSlot slot;
+  for (const Case& c : cases) {
+    render_text(font, slot, c.text, YELLOW);
+    ASSERT_NE(slot.surface, nullptr);
+    auto ours = test::make_surface(800, 600);
+    auto sdls = test::make_surface(800, 600);
+    const int x = 40;
+    const int y = 80;
+    for (SDL_Surface* s : {ours.get(), sdls.get()}) {
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, c.under.r, c.under.g, c.under.b));
+      if (c.stray_x >= 0) {
+        const int w = slot.surface->w;
+        const int h = slot.surface->h;
+        fill_rect(s, c.stray_x == 0 ? x : x + w - 1, c.stray_x == 0 ? y : y + h - 1, 1, 1, RED);
+      }
+      SDL_SetClipRect(s, &c.clip);
+    }
+    blit_text(ours.get(), slot, x, y);
+    SDL_Rect where{x, y, 0, 0};
+    SDL_BlitSurface(slot.surface.get(), nullptr, sdls.get(), &where);
+    EXPECT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<std::size_t>(ours->pitch) * 600),
+              0)
+        << c.what;
+    // The text does show: some of it is plain yellow.
+    if (c.clip.w == 800) {
+      EXPECT_GT(count(ours.get(), YELLOW, x, y, x + slot.surface->w, y + slot.surface->h), 0)
+          << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "render/ray_caster.hpp"
+#include "render/sprites.hpp"
 #include "support/surface.hpp"
 
 namespace murk {
@@ -152,6 +156,74 @@ TEST(Draw3d, FullScreenSizesDrawTheSameWay) {
   draw_3d(state, t.display, Tint{});
   // Sixty columns of 32 fill the width exactly.
   EXPECT_EQ(count(t.display.screen, GRAY, 0, 540, 1920, 541), 1920);
+}
+
+// The view draws its monsters and exit in the walls' pass and only then the
+// shots' lines, filling the sprites again where the lines lie: the picture
+// must be the one of walls, lines and sprites each drawn over the last.
+TEST(Draw3d, SameAsWallsThenShotsThenSpritesDrawnInTurn) {
+  struct Scene {
+    const char* what;
+    std::vector<Enemy> enemies;
+    std::vector<Bullet> bullets;
+    bool exit;
+  };
+  std::vector<Bullet> fan;
+  for (int i = 0; i < 20; ++i) {
+    fan.push_back({224.0, 224.0, -1.0 + 0.1 * i});
+  }
+  std::vector<Enemy> crowd;
+  for (int i = 0; i < 10; ++i) {
+    crowd.push_back({300.0 + 20.0 * i, 200.0 + 5.0 * i, 50});
+  }
+  const Scene scenes[] = {
+      {"a monster ahead over the shots", {{324.0, 224.0, 50}}, fan, false},
+      {"a crowd and the exit over the shots", crowd, fan, true},
+      {"a monster off the centre", {{324.0, 150.0, 50}}, {{0.0, 0.0, 0.5}}, false},
+      {"monsters and no shots", crowd, {}, false},
+      {"shots and no monster", {}, fan, false},
+  };
+  struct Size {
+    int width;
+    int height;
+  };
+  const Size sizes[] = {{800, 600}, {1920, 1080}, {61, 37}, {7, 5}};
+  const SDL_Rect clips[] = {{0, 0, 4000, 4000}, {20, 20, 300, 150}, {390, 280, 15, 30}};
+  for (const Scene& scene : scenes) {
+    GameState state;
+    state.enemies = scene.enemies;
+    state.player.bullets = scene.bullets;
+    if (scene.exit) {
+      state.exit_pos = ExitMarker{330.0, 230.0};
+    }
+    for (const Size& size : sizes) {
+      for (const SDL_Rect& clip : clips) {
+        for (const bool tinted : {false, true}) {
+          const Tint tint{tinted};
+          TestDisplay ours(size.width, size.height);
+          TestDisplay reference(size.width, size.height);
+          for (SDL_Surface* s : {ours.display.screen, reference.display.screen}) {
+            SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));
+            SDL_SetClipRect(s, &clip);
+          }
+          draw_3d(state, ours.display, tint);
+          draw_walls(state, reference.display, tint);
+          draw_bullet_indicators(state, reference.display, tint);
+          draw_sprites(state, reference.display, tint);
+          const std::string what = std::string(scene.what) + " at " + std::to_string(size.width) +
+                                   "x" + std::to_string(size.height) + ", clip " +
+                                   std::to_string(clip.x) + (tinted ? ", tinted" : "");
+          EXPECT_EQ(std::memcmp(ours.display.screen->pixels, reference.display.screen->pixels,
+                                static_cast<std::size_t>(ours.display.screen->pitch) * size.height),
+                    0)
+              << what;
+          SDL_Rect after{};
+          SDL_GetClipRect(ours.display.screen, &after);
+          EXPECT_TRUE(SDL_RectEquals(&after, &reference.display.screen->clip_rect)) << what;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

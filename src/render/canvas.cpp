@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <vector>
+
+#include "render/row_stores.hpp"
 
 namespace murk {
 
@@ -200,7 +201,8 @@ void draw_columns(SDL_Surface* surface, std::span<const Column> columns, Color b
   };
   std::vector<Paint> paints;
   paints.reserve(columns.size());
-  std::vector<int> edges{clip.x, clip.x + clip.w};
+  std::vector<int> edges{clip.x};
+  edges.reserve(2 * columns.size() + 2);
   for (const Column& c : columns) {
     const Span cols = pixel_span(c.x, c.x + c.w, surface->w);
     paints.push_back({cols, pixel_span(c.y, c.y + c.h, surface->h), map_color(surface, c.color)});
@@ -210,7 +212,12 @@ void draw_columns(SDL_Surface* surface, std::span<const Column> columns, Color b
       }
     }
   }
-  std::sort(edges.begin(), edges.end());
+  edges.push_back(clip.x + clip.w);
+  // The view's columns come left to right, side by side, and so their edges
+  // in order already.
+  if (!std::is_sorted(edges.begin(), edges.end())) {
+    std::sort(edges.begin(), edges.end());
+  }
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   struct Run {
     int first;
@@ -219,7 +226,9 @@ void draw_columns(SDL_Surface* surface, std::span<const Column> columns, Color b
     std::size_t covers_end;
   };
   std::vector<Run> runs;
+  runs.reserve(edges.size());
   std::vector<std::size_t> covers;
+  covers.reserve(paints.size());
   for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
     Run run{edges[e], edges[e + 1], covers.size(), covers.size()};
     for (std::size_t i = 0; i < paints.size(); ++i) {
@@ -230,8 +239,8 @@ void draw_columns(SDL_Surface* surface, std::span<const Column> columns, Color b
     run.covers_end = covers.size();
     runs.push_back(run);
   }
-  // A row differs from the one above only where some column starts or ends;
-  // every other row is a copy.
+  // A row differs from the one above only where some column starts or ends:
+  // between two such rows every row is made of the same segments.
   std::vector<bool> changes(static_cast<std::size_t>(clip.h), false);
   changes[0] = true;
   for (const Paint& p : paints) {
@@ -244,12 +253,20 @@ void draw_columns(SDL_Surface* surface, std::span<const Column> columns, Color b
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
     return;
   }
-  const Uint32* previous = nullptr;
+  // Whole rows, as of a frame for the screen, which leaves the cache before
+  // it is drawn again, are stored around the cache where the processor has
+  // such stores, as SDL_FillRect stores a whole screen; part of a row, as
+  // the HUD's part of the view, stays in the cache for what is drawn over
+  // it next.
+  const RowStores how =
+      clip.x == 0 && clip.w == surface->w ? RowStores::AroundCache : RowStores::Cached;
+  // The segments of the rows being written: neighbouring runs of one colour
+  // merged, so that a row of ceiling alone is a single segment.
+  std::vector<RowSegment> segments;
+  segments.reserve(runs.size());
   for (int row = clip.y; row < clip.y + clip.h; ++row) {
-    Uint32* line = pixel_row(surface, row);
-    if (!changes[static_cast<std::size_t>(row - clip.y)]) {
-      std::memcpy(line + clip.x, previous + clip.x, static_cast<std::size_t>(clip.w) * 4);
-    } else {
+    if (changes[static_cast<std::size_t>(row - clip.y)]) {
+      segments.clear();
       for (const Run& run : runs) {
         // The last column drawn here whose rows hold this one.
         Uint32 pixel = ground;
@@ -260,11 +277,16 @@ void draw_columns(SDL_Surface* surface, std::span<const Column> columns, Color b
             break;
           }
         }
-        std::fill(line + run.first, line + run.end, pixel);
+        if (!segments.empty() && segments.back().pixel == pixel) {
+          segments.back().end = run.end;
+        } else {
+          segments.push_back({run.first, run.end, pixel});
+        }
       }
     }
-    previous = line;
+    store_row(pixel_row(surface, row), segments, how);
   }
+  finish_rows(how);
   if (SDL_MUSTLOCK(surface)) {
     SDL_UnlockSurface(surface);
   }

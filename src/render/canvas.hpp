@@ -50,7 +50,8 @@ struct Column {
 };
 
 // The same picture as filling the clip rectangle with the background and
-// then each column in turn with fill_rect, with every pixel written once.
+// then each column in turn with fill_rect, written row by row from left to
+// right, every pixel once and none read back.
 void draw_columns(SDL_Surface* surface, std::span<const Column> columns, Color background);
 
 }  // namespace murk

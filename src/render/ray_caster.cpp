@@ -112,7 +112,8 @@ RayHits ray_casting(const GameState& state) {
   return hits;
 }
 
-void draw_walls(const GameState& state, DisplayState& display, Tint tint) {
+std::array<Column, NUM_RAYS> wall_columns(const GameState& state, const DisplayState& display,
+                                          Tint tint) {
   const RayHits hits = ray_casting(state);
   std::array<Column, NUM_RAYS> columns{};
   for (int r = 0; r < NUM_RAYS; ++r) {
@@ -125,8 +126,12 @@ void draw_walls(const GameState& state, DisplayState& display, Tint tint) {
     columns[r] = {static_cast<double>(r * display.SCALE), static_cast<double>(display.SCALE),
                   display.HALF_HEIGHT - std::floor(height / 2), height, tint.apply(color)};
   }
+  return columns;
+}
+
+void draw_walls(const GameState& state, DisplayState& display, Tint tint) {
   // The clear and the columns in one pass over the screen.
-  draw_columns(display.screen, columns, tint.apply(BLACK));
+  draw_columns(display.screen, wall_columns(state, display, tint), tint.apply(BLACK));
 }
 
 }  // namespace murk

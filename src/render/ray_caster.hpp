@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/display_state.hpp"
+#include "render/canvas.hpp"
 #include "render/tint.hpp"
 #include "world/game_state.hpp"
 
@@ -31,6 +32,11 @@ int cast_ray(double x, double y, double cos_a, double sin_a);
 
 // The sixty rays of the view fanned around the player's heading.
 RayHits ray_casting(const GameState& state);
+
+// One flat grey column per ray, in the tint's colours, over a background of
+// the tint's black.
+std::array<Column, NUM_RAYS> wall_columns(const GameState& state, const DisplayState& display,
+                                          Tint tint = {});
 
 // Clears the screen and draws one flat grey column per ray, in the tint's
 // colours.

@@ -43,7 +43,8 @@ bool is_in_sight(const Player& player, double dx, double dy, double distance) {
 }
 
 // A flat column for an object in range, in view and in sight.
-void draw_sprite(const GameState& state, DisplayState& display, double x, double y, Color color) {
+void add_sprite(const GameState& state, const DisplayState& display, double x, double y,
+                Color color, std::vector<Column>& columns) {
   const Player& player = state.player;
   const double dx = x - player.x;
   const double dy = y - player.y;
@@ -66,7 +67,8 @@ void draw_sprite(const GameState& state, DisplayState& display, double x, double
   // left edge (not the centre) at the projected direction.
   const double h = PROJECTION / (distance + DISTANCE_GUARD);
   const double left = (delta + FOV / 2) / FOV * display.WIDTH;
-  fill_rect(display.screen, left, display.HALF_HEIGHT - std::floor(h / 2), display.SCALE, h, color);
+  columns.push_back({left, static_cast<double>(display.SCALE),
+                     display.HALF_HEIGHT - std::floor(h / 2), h, color});
 }
 
 }  // namespace
@@ -90,12 +92,21 @@ void draw_bullet_indicators(const GameState& state, DisplayState& display, Tint 
   }
 }
 
-void draw_sprites(const GameState& state, DisplayState& display, Tint tint) {
+void add_sprite_columns(const GameState& state, const DisplayState& display, Tint tint,
+                        std::vector<Column>& columns) {
   for (const Enemy& enemy : state.enemies) {
-    draw_sprite(state, display, enemy.x, enemy.y, tint.apply(GREEN));
+    add_sprite(state, display, enemy.x, enemy.y, tint.apply(GREEN), columns);
   }
   if (state.exit_pos) {
-    draw_sprite(state, display, state.exit_pos->x, state.exit_pos->y, tint.apply(BLUE));
+    add_sprite(state, display, state.exit_pos->x, state.exit_pos->y, tint.apply(BLUE), columns);
+  }
+}
+
+void draw_sprites(const GameState& state, DisplayState& display, Tint tint) {
+  std::vector<Column> columns;
+  add_sprite_columns(state, display, tint, columns);
+  for (const Column& c : columns) {
+    fill_rect(display.screen, c.x, c.y, c.w, c.h, c.color);
   }
 }
 
