@@ -2,8 +2,8 @@
 
 namespace murk {
 
-// The Windows desktop does not go away under a running program: there is no
-// connection to watch.
+// Neither the Windows desktop nor a page's canvas goes away under a running
+// game: there is no connection to watch.
 DisplayConnection::DisplayConnection(SDL_Window*) {}
 
 void DisplayConnection::check() const {}
