@@ -31,7 +31,7 @@ target_sources(murk_media PRIVATE
   src/platform/desktop/frame_loop.cpp
   src/platform/desktop/fullscreen.cpp
   src/platform/desktop/held_keys.cpp
-  src/platform/desktop/precise_wait.cpp
+  src/platform/desktop/deadline_wait.cpp
   src/platform/desktop/sound_output.cpp
 )
 # The sound output opens on a thread of its own, and reaches ALSA, when it is

@@ -16,7 +16,7 @@ target_sources(murk_media PRIVATE
   src/platform/desktop/frame_loop.cpp
   src/platform/desktop/fullscreen.cpp
   src/platform/desktop/held_keys.cpp
-  src/platform/desktop/precise_wait.cpp
+  src/platform/desktop/deadline_wait.cpp
   src/platform/desktop/sound_output.cpp
   src/platform/sdl_only/console_keymap.cpp
   src/platform/sdl_only/desktop_entry.cpp

@@ -1,6 +1,6 @@
 #include "platform/frame_clock.hpp"
 
-#include "platform/precise_sleep.hpp"
+#include "platform/desktop/deadline_wait.hpp"
 
 namespace murk {
 

@@ -3,7 +3,7 @@
 // is shown again the game goes on where it stood, as a desktop game does
 // after a suspended machine wakes (Linux's monotonic clock does not count
 // the time asleep), rather than moving everything by the whole time away.
-#include "platform/precise_sleep.hpp"
+#include "platform/desktop/deadline_wait.hpp"
 
 #include <emscripten/emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "platform/precise_sleep.hpp"
+#include "platform/desktop/deadline_wait.hpp"
 
 #include <windows.h>
 

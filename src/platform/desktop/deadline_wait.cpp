@@ -1,6 +1,6 @@
 // The desktop's wait for a frame's deadline: the system's sleep, and a spin
 // through its wake-up latency.
-#include "platform/precise_sleep.hpp"
+#include "platform/desktop/deadline_wait.hpp"
 
 namespace murk {
 
