@@ -20,12 +20,13 @@ target_sources(murk_media PRIVATE
   src/platform/linux/display_connection.cpp
   src/platform/linux/drm_buffers.cpp
   src/platform/linux/font.cpp
-  src/platform/linux/precise_sleep.cpp
+  src/platform/linux/sleep.cpp
   src/platform/linux/presenting.cpp
   src/platform/linux/process.cpp
   src/platform/linux/program_folder.cpp
   src/platform/linux/readable_file.cpp
   src/platform/linux/track_file.cpp
+  src/platform/linux/time_line.cpp
   src/platform/linux/video_drivers.cpp
   src/platform/linux/wayland_buffers.cpp
   src/platform/desktop/frame_loop.cpp
@@ -33,6 +34,7 @@ target_sources(murk_media PRIVATE
   src/platform/desktop/held_keys.cpp
   src/platform/desktop/deadline_wait.cpp
   src/platform/desktop/sound_output.cpp
+  src/platform/desktop/wake_up_margin.cpp
 )
 # The sound output opens on a thread of its own, and reaches ALSA, when it is
 # there, through dlopen.

@@ -9,12 +9,12 @@ target_sources(murk_media PRIVATE
   src/platform/web/frame_loop.cpp
   src/platform/web/fullscreen.cpp
   src/platform/web/held_keys.cpp
-  src/platform/web/precise_sleep.cpp
   src/platform/web/presenting.cpp
   src/platform/web/process.cpp
   src/platform/web/program_folder.cpp
   src/platform/web/readable_file.cpp
   src/platform/web/sound_output.cpp
+  src/platform/web/time_line.cpp
   src/platform/web/video_drivers.cpp
   src/platform/sdl_only/console_keymap.cpp
   src/platform/sdl_only/desktop_entry.cpp

@@ -106,7 +106,7 @@ void SdlPlatform::close() {
 }
 
 int SdlPlatform::tick() {
-  return clock_->tick(MAX_FPS);
+  return clock_->tick();
 }
 
 KeySymbols SdlPlatform::key_symbols() const {

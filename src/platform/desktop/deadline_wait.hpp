@@ -1,34 +1,28 @@
-// The system's side of the frame clock: its monotonic time line and a wait
-// that ends close to a deadline on it. The schedule itself is the frame
-// clock's, the same on every system.
+// The desktops' wait for a frame's deadline: the system's sleep, ended a
+// margin short of it, and a spin for the rest.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/wake_up_margin.hpp"
+#include "platform/desktop/wake_up_margin.hpp"
 
 namespace murk {
 
-// Nanoseconds on a monotonic time line with an arbitrary origin.
-std::int64_t monotonic_ns();
-
 // Readies the process for sleeps that end on time; call it once, before the
 // first sleep.
-void prepare_precise_sleep();
+void prepare_sleep();
 
 // Sleeps until `when`, on monotonic_ns's time line, or a little after.
 void sleep_until_ns(std::int64_t when);
 
-// The most the frame clock's sleep ends before a deadline, the rest spun:
-// enough to absorb the system's wake-up latency on a loaded machine. The
-// clock spins less where the wake-ups come sooner (see WakeUpMargin).
+// The most the sleep ends before a deadline, the rest spun: enough to absorb
+// the system's wake-up latency on a loaded machine. The wait spins less where
+// the wake-ups come sooner (see WakeUpMargin).
 std::int64_t wake_up_margin_bound_ns();
 
-// Waits until `deadline` and returns the time then: on the desktop by a sleep
-// that ends `margin` before it, which learns how late the sleep woke, and a
-// spin for the rest. Where the system itself calls each frame when it is due
-// (a browser, from its animation frames), it returns at once, with the time
-// now.
-std::int64_t wait_until_ns(std::int64_t deadline, WakeUpMargin& margin);
+// Waits until `deadline`, on monotonic_ns's time line: a sleep that ends
+// `margin` before it, which learns how late the sleep woke, and a spin for
+// the rest.
+void wait_until_ns(std::int64_t deadline, WakeUpMargin& margin);
 
 }  // namespace murk

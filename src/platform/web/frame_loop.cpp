@@ -8,9 +8,9 @@
 #include <memory>
 #include <utility>
 
-#include "platform/desktop/deadline_wait.hpp"
 #include "platform/frame_clock.hpp"
 #include "platform/frame_pacing.hpp"
+#include "platform/time_line.hpp"
 
 namespace murk {
 

@@ -1,9 +1,9 @@
-// The frame clock's time line in a browser: the page's own clock, stopped
+// The frames' time line in a browser: the page's own clock, stopped
 // while the page is hidden. A hidden tab gets no animation frames; when it
 // is shown again the game goes on where it stood, as a desktop game does
 // after a suspended machine wakes (Linux's monotonic clock does not count
 // the time asleep), rather than moving everything by the whole time away.
-#include "platform/desktop/deadline_wait.hpp"
+#include "platform/time_line.hpp"
 
 #include <emscripten/emscripten.h>
 
@@ -38,18 +38,6 @@ EM_JS(double, murk_page_time_ms, (), {
 
 std::int64_t monotonic_ns() {
   return static_cast<std::int64_t>(murk_page_time_ms() * NS_PER_MS);
-}
-
-void prepare_precise_sleep() {}
-
-// The browser calls each frame when it is due (see frame_loop.cpp): a wait
-// here would only hold up the page, and nothing is slept.
-std::int64_t wake_up_margin_bound_ns() {
-  return 0;
-}
-
-std::int64_t wait_until_ns(std::int64_t, WakeUpMargin&) {
-  return monotonic_ns();
 }
 
 }  // namespace murk
