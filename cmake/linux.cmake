@@ -20,6 +20,8 @@ target_sources(murk_media PRIVATE
   src/platform/linux/display_connection.cpp
   src/platform/linux/drm_buffers.cpp
   src/platform/linux/font.cpp
+  src/platform/linux/fullscreen_switch.cpp
+  src/platform/linux/keyboard_layout.cpp
   src/platform/linux/sleep.cpp
   src/platform/linux/presenting.cpp
   src/platform/linux/process.cpp

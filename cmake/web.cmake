@@ -16,9 +16,9 @@ target_sources(murk_media PRIVATE
   src/platform/web/sound_output.cpp
   src/platform/web/time_line.cpp
   src/platform/web/video_drivers.cpp
-  src/platform/sdl_only/console_keymap.cpp
   src/platform/sdl_only/desktop_entry.cpp
   src/platform/sdl_only/display_connection.cpp
+  src/platform/sdl_only/keyboard_layout.cpp
   src/platform/sdl_only/track_file.cpp
 )
 

@@ -7,6 +7,7 @@
 target_sources(murk_media PRIVATE
   src/platform/windows/audio_system.cpp
   src/platform/windows/font.cpp
+  src/platform/windows/fullscreen_switch.cpp
   src/platform/windows/sleep.cpp
   src/platform/windows/presenting.cpp
   src/platform/windows/process.cpp
@@ -20,9 +21,9 @@ target_sources(murk_media PRIVATE
   src/platform/desktop/deadline_wait.cpp
   src/platform/desktop/sound_output.cpp
   src/platform/desktop/wake_up_margin.cpp
-  src/platform/sdl_only/console_keymap.cpp
   src/platform/sdl_only/desktop_entry.cpp
   src/platform/sdl_only/display_connection.cpp
+  src/platform/sdl_only/keyboard_layout.cpp
   src/platform/sdl_only/track_file.cpp
 )
 # Shell32 and Ole32: the fonts folder; Winmm: the timer's fallback.
