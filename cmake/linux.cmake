@@ -26,7 +26,6 @@ target_sources(murk_media PRIVATE
   src/platform/linux/presenting.cpp
   src/platform/linux/process.cpp
   src/platform/linux/program_folder.cpp
-  src/platform/linux/readable_file.cpp
   src/platform/linux/track_file.cpp
   src/platform/linux/time_line.cpp
   src/platform/linux/video_drivers.cpp

@@ -12,13 +12,13 @@ target_sources(murk_media PRIVATE
   src/platform/web/presenting.cpp
   src/platform/web/process.cpp
   src/platform/web/program_folder.cpp
-  src/platform/web/readable_file.cpp
   src/platform/web/sound_output.cpp
   src/platform/web/time_line.cpp
+  src/platform/web/track_file.cpp
   src/platform/web/video_drivers.cpp
-  src/platform/sdl_only/desktop_entry.cpp
   src/platform/sdl_only/display_connection.cpp
   src/platform/sdl_only/keyboard_layout.cpp
+  src/platform/sdl_only/known_by_title_and_icon.cpp
   src/platform/sdl_only/track_file.cpp
 )
 

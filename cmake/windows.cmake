@@ -12,8 +12,8 @@ target_sources(murk_media PRIVATE
   src/platform/windows/presenting.cpp
   src/platform/windows/process.cpp
   src/platform/windows/program_folder.cpp
-  src/platform/windows/readable_file.cpp
   src/platform/windows/time_line.cpp
+  src/platform/windows/track_file.cpp
   src/platform/windows/video_drivers.cpp
   src/platform/desktop/frame_loop.cpp
   src/platform/desktop/fullscreen.cpp
@@ -21,9 +21,9 @@ target_sources(murk_media PRIVATE
   src/platform/desktop/deadline_wait.cpp
   src/platform/desktop/sound_output.cpp
   src/platform/desktop/wake_up_margin.cpp
-  src/platform/sdl_only/desktop_entry.cpp
   src/platform/sdl_only/display_connection.cpp
   src/platform/sdl_only/keyboard_layout.cpp
+  src/platform/sdl_only/known_by_title_and_icon.cpp
   src/platform/sdl_only/track_file.cpp
 )
 # Shell32 and Ole32: the fonts folder; Winmm: the timer's fallback.
