@@ -115,6 +115,17 @@ TEST(WakeUpMargin, FollowsTheLatestWakeUpsWithinItsBound) {
   }
 }
 
+// The loop paces the frames; the clock, ticked on its own, never waits.
+TEST(FrameClock, MeasuresWithoutWaiting) {
+  FrameClock clock;
+  int total = 0;
+  for (int tick = 0; tick < 30; ++tick) {
+    total += clock.tick();
+  }
+  // Paced at the cap, thirty ticks would take half a second.
+  EXPECT_LT(total, 250);
+}
+
 TEST(FrameClock, AfterAStallTheLoopStartsTheScheduleAfresh) {
   const PacedRun frames = run(4, 2, [] { std::this_thread::sleep_for(milliseconds(100)); });
   EXPECT_GE(frames.ticks[2], 100);
