@@ -22,18 +22,18 @@ target_sources(murk_media PRIVATE
   src/platform/linux/font.cpp
   src/platform/linux/fullscreen_switch.cpp
   src/platform/linux/keyboard_layout.cpp
-  src/platform/linux/sleep.cpp
   src/platform/linux/presenting.cpp
   src/platform/linux/process.cpp
   src/platform/linux/program_folder.cpp
-  src/platform/linux/track_file.cpp
+  src/platform/linux/sleep.cpp
   src/platform/linux/time_line.cpp
+  src/platform/linux/track_file.cpp
   src/platform/linux/video_drivers.cpp
   src/platform/linux/wayland_buffers.cpp
+  src/platform/desktop/deadline_wait.cpp
   src/platform/desktop/frame_loop.cpp
   src/platform/desktop/fullscreen.cpp
   src/platform/desktop/held_keys.cpp
-  src/platform/desktop/deadline_wait.cpp
   src/platform/desktop/sound_output.cpp
   src/platform/desktop/wake_up_margin.cpp
 )

@@ -8,17 +8,17 @@ target_sources(murk_media PRIVATE
   src/platform/windows/audio_system.cpp
   src/platform/windows/font.cpp
   src/platform/windows/fullscreen_switch.cpp
-  src/platform/windows/sleep.cpp
   src/platform/windows/presenting.cpp
   src/platform/windows/process.cpp
   src/platform/windows/program_folder.cpp
+  src/platform/windows/sleep.cpp
   src/platform/windows/time_line.cpp
   src/platform/windows/track_file.cpp
   src/platform/windows/video_drivers.cpp
+  src/platform/desktop/deadline_wait.cpp
   src/platform/desktop/frame_loop.cpp
   src/platform/desktop/fullscreen.cpp
   src/platform/desktop/held_keys.cpp
-  src/platform/desktop/deadline_wait.cpp
   src/platform/desktop/sound_output.cpp
   src/platform/desktop/wake_up_margin.cpp
   src/platform/sdl_only/display_connection.cpp
