@@ -2,6 +2,26 @@
 # with its files packed in murkhollow.data, for the page
 # src/platform/web/index.html; tools/web-zip packs them.
 
+# Every platform file the browser compiles beyond those of every system: its
+# own, and those it shares with Windows, where SDL alone answers.
+target_sources(murk_media PRIVATE
+  src/platform/web/font.cpp
+  src/platform/web/frame_loop.cpp
+  src/platform/web/fullscreen.cpp
+  src/platform/web/held_keys.cpp
+  src/platform/web/presenting.cpp
+  src/platform/web/process.cpp
+  src/platform/web/program_folder.cpp
+  src/platform/web/sound_output.cpp
+  src/platform/web/time_line.cpp
+  src/platform/web/track_file.cpp
+  src/platform/web/video_drivers.cpp
+  src/platform/sdl_only/display_connection.cpp
+  src/platform/sdl_only/keyboard_layout.cpp
+  src/platform/sdl_only/known_by_title_and_icon.cpp
+  src/platform/sdl_only/track_file.cpp
+)
+
 # The files the game reads, in the folder program_folder() names, packed in
 # the order the game lists them on the desktop: the page's file system lists
 # a folder in the order its files were packed.

@@ -1,6 +1,31 @@
 # The platform's Windows side, on the libraries tools/windows-libraries
 # cross-built from Debian's sources.
 
+# Every platform file Windows compiles beyond those of every system: its own,
+# those it shares with Linux as a desktop, and those it shares with the
+# browser, where SDL alone answers.
+target_sources(murk_media PRIVATE
+  src/platform/windows/audio_system.cpp
+  src/platform/windows/font.cpp
+  src/platform/windows/fullscreen_switch.cpp
+  src/platform/windows/presenting.cpp
+  src/platform/windows/process.cpp
+  src/platform/windows/program_folder.cpp
+  src/platform/windows/sleep.cpp
+  src/platform/windows/time_line.cpp
+  src/platform/windows/track_file.cpp
+  src/platform/windows/video_drivers.cpp
+  src/platform/desktop/deadline_wait.cpp
+  src/platform/desktop/frame_loop.cpp
+  src/platform/desktop/fullscreen.cpp
+  src/platform/desktop/held_keys.cpp
+  src/platform/desktop/sound_output.cpp
+  src/platform/desktop/wake_up_margin.cpp
+  src/platform/sdl_only/display_connection.cpp
+  src/platform/sdl_only/keyboard_layout.cpp
+  src/platform/sdl_only/known_by_title_and_icon.cpp
+  src/platform/sdl_only/track_file.cpp
+)
 # Shell32 and Ole32: the fonts folder; Winmm: the timer's fallback.
 target_link_libraries(murk_media PUBLIC shell32 ole32 uuid winmm)
 

@@ -1,4 +1,4 @@
-#include "platform/console_keymap.hpp"
+#include "platform/linux/console_keymap.hpp"
 
 #include <gtest/gtest.h>
 

@@ -59,6 +59,46 @@ TEST(FramePacing, ASixtyHertzScreenNeverSkipsARefresh) {
   }
 }
 
+// The desktops' deadlines: the first frame at once, then whole frames from
+// it, rounded up, so that sixty of them take exactly a second.
+TEST(FramePacing, DeadlinesAreAbsoluteAndNeverAheadOfTheCap) {
+  FramePacing pacing(60);
+  const std::int64_t start = 5'000'000'000;
+  EXPECT_EQ(pacing.next_deadline(start), start);
+  struct Step {
+    std::int64_t now_after_start;  // when the deadline is asked for
+    std::int64_t deadline_after_start;
+  };
+  const Step steps[] = {
+      {10, 16'666'667},          // a period after the first, rounded up
+      {16'666'700, 33'333'334},  // each from the origin, not from the last frame
+      {49'000'000, 50'000'000},  // a late frame does not push the next one
+      {66'000'000, 66'666'667},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(pacing.next_deadline(start + step.now_after_start), start + step.deadline_after_start)
+        << step.now_after_start;
+  }
+  std::int64_t deadline = start + 66'666'667;
+  for (int frame = 5; frame <= 60; ++frame) {
+    deadline = pacing.next_deadline(deadline);
+  }
+  EXPECT_EQ(deadline, start + 1'000'000'000);
+  // Due, but already passed by less than a period: the deadline stands.
+  EXPECT_EQ(pacing.next_deadline(start + 1'030'000'000), start + 1'016'666'667);
+}
+
+TEST(FramePacing, AStallStartsTheDeadlinesAfresh) {
+  FramePacing pacing(60);
+  const std::int64_t ms = 1'000'000;
+  pacing.next_deadline(0);
+  EXPECT_EQ(pacing.next_deadline(ms), 16'666'667);
+  // Past the next deadline by more than a period: due at once, and the next
+  // a whole period after, not a burst of the frames missed.
+  EXPECT_EQ(pacing.next_deadline(51 * ms), 51 * ms);
+  EXPECT_EQ(pacing.next_deadline(52 * ms), 51 * ms + 16'666'667);
+}
+
 TEST(FramePacing, AStallStartsTheScheduleAfresh) {
   FramePacing pacing(60);
   const std::int64_t ms = 1'000'000;

@@ -16,7 +16,7 @@ template <typename P>
 concept FramePlatform = requires(P& platform, const P& const_platform,
                                  std::vector<Command>& commands, DisplayState& display,
                                  std::ostream& out) {
-  // Waits until the next frame is due; the whole milliseconds since the last.
+  // The whole milliseconds since the last frame; run_frames paces the frames.
   { platform.tick() } -> std::same_as<int>;
   // The frame rate measured over the last frames.
   { const_platform.fps() } -> std::same_as<double>;

@@ -133,7 +133,7 @@ void run_frame(Game& game, Platform& platform) {
     // 12. HUD, and the wash over it.
     draw_ui(state, game.music.status, current_time, game.hud, game.display, tint);
   }
-  // 13. Present; only the clock paces the loop.
+  // 13. Present; the loop that calls the frame paces it (run_frames).
   platform.present();
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "audio/music_status.hpp"
-#include "platform/readable_file.hpp"
 #include "platform/sound_output.hpp"
+#include "platform/track_file.hpp"
 
 namespace murk {
 

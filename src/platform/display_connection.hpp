@@ -6,9 +6,7 @@
 
 #include <SDL.h>
 
-#include <string>
-
-struct wl_display;
+#include <memory>
 
 namespace murk {
 
@@ -19,6 +17,9 @@ class DisplayConnection {
   // Xlib call that finds it, since neither Xlib nor SDL can go on past it;
   // on Wayland check() finds the loss.
   explicit DisplayConnection(SDL_Window* window);
+  ~DisplayConnection();
+  DisplayConnection(const DisplayConnection&) = delete;
+  DisplayConnection& operator=(const DisplayConnection&) = delete;
 
   // Once the connection is lost, ends the process at once with one line
   // naming the display and status 1: nothing that reads the display, SDL's
@@ -28,10 +29,10 @@ class DisplayConnection {
   void check() const;
 
  private:
-  // Where there is one to watch, a Wayland connection, and the display's
-  // name for the failure's line.
-  [[maybe_unused]] wl_display* wayland_ = nullptr;
-  std::string name_;
+  // The system's own connection, where there is one that check() must
+  // watch (on Linux, a Wayland one); null where there is none.
+  struct Watched;
+  std::unique_ptr<Watched> watched_;
 };
 
 }  // namespace murk

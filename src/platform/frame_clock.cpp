@@ -1,6 +1,6 @@
 #include "platform/frame_clock.hpp"
 
-#include "platform/precise_sleep.hpp"
+#include "platform/time_line.hpp"
 
 namespace murk {
 
@@ -11,36 +11,10 @@ constexpr std::int64_t NS_PER_MS = 1'000'000;
 
 }  // namespace
 
-FrameClock::FrameClock()
-    : margin_(wake_up_margin_bound_ns()),
-      start_ns_(monotonic_ns()),
-      origin_ns_(start_ns_),
-      last_tick_ns_(start_ns_) {
-  prepare_precise_sleep();
-}
+FrameClock::FrameClock() : start_ns_(monotonic_ns()), last_tick_ns_(start_ns_) {}
 
-int FrameClock::tick(int max_fps) {
-  const auto deadline_at = [&](std::int64_t frames) {
-    return origin_ns_ + (frames * NS_PER_S + max_fps - 1) / max_fps;
-  };
-  if (max_fps != origin_fps_) {
-    // A new cap counts on from where the old one stood.
-    origin_ns_ = origin_fps_ == 0 ? origin_ns_ : deadline_at(frames_since_origin_);
-    frames_since_origin_ = 0;
-    origin_fps_ = max_fps;
-  }
-  const std::int64_t period = NS_PER_S / max_fps;
-  const std::int64_t deadline = deadline_at(++frames_since_origin_);
-  std::int64_t now = monotonic_ns();
-  if (now > deadline + period) {
-    // Far behind (a stall, a slow mode switch): start the schedule afresh
-    // rather than rushing frames out to catch up.
-    origin_ns_ = now;
-    frames_since_origin_ = 0;
-  } else {
-    // Absolute deadlines: a late frame does not push the ones after it.
-    now = wait_until_ns(deadline, margin_);
-  }
+int FrameClock::tick() {
+  const std::int64_t now = monotonic_ns();
   intervals_ns_[next_interval_] = now - last_tick_ns_;
   next_interval_ = (next_interval_ + 1) % static_cast<int>(intervals_ns_.size());
   if (interval_count_ < static_cast<int>(intervals_ns_.size())) {

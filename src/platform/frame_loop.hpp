@@ -1,6 +1,8 @@
-// Who calls the frame: on the desktop the game's own loop, paced by the frame
-// clock; in a browser its animation frames, since a page must hand control
-// back to the browser between frames to be drawn at all. One file for each.
+// Who calls the frame, and paces it at the cap (see frame_pacing.hpp): on the
+// desktops the game's own loop, which sleeps until each frame's deadline; in
+// a browser its animation frames, of which those that come when a frame is
+// due carry one, since a page must hand control back to the browser between
+// frames to be drawn at all. One file for each.
 #pragma once
 
 #include <functional>

@@ -8,16 +8,27 @@ constexpr std::int64_t NS_PER_S = 1'000'000'000;
 
 }  // namespace
 
-FramePacing::FramePacing(int max_fps) : period_(NS_PER_S / max_fps) {}
+FramePacing::FramePacing(int max_fps) : max_fps_(max_fps), period_(NS_PER_S / max_fps) {}
+
+std::int64_t FramePacing::deadline_of(std::int64_t frame) const {
+  return origin_ + (frame * NS_PER_S + max_fps_ - 1) / max_fps_;
+}
+
+std::int64_t FramePacing::next_deadline(std::int64_t now) {
+  if (!started_ || now > deadline_of(frames_since_origin_ + 1) + period_) {
+    started_ = true;
+    origin_ = now;
+    frames_since_origin_ = 0;
+    return now;
+  }
+  return deadline_of(++frames_since_origin_);
+}
 
 bool FramePacing::due(std::int64_t now) {
-  if (started_ && now < next_ - period_ / 4) {
+  if (started_ && now < deadline_of(frames_since_origin_ + 1) - period_ / 4) {
     return false;
   }
-  // Far behind (a slow screen, a stall): the schedule starts afresh rather
-  // than rushing frames out to catch up.
-  next_ = started_ && now <= next_ + period_ ? next_ + period_ : now + period_;
-  started_ = true;
+  next_deadline(now);
   return true;
 }
 

@@ -31,10 +31,11 @@ class Presenter {
 
  private:
   SDL_Window* window_;
-  // The system's own ways of presenting, where SDL's window surface is
-  // not the best; null where it is.
-  struct OwnBuffers;
-  std::unique_ptr<OwnBuffers> own_;
+  // The system's own part of presenting, where SDL's window surface alone
+  // does not serve: on Linux our own Wayland and DRM buffers, on Windows a
+  // full-screen size put right; null where there is none.
+  struct SystemPart;
+  std::unique_ptr<SystemPart> system_;
   SDL_Surface* window_surface_ = nullptr;
 };
 

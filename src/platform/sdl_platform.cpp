@@ -12,13 +12,6 @@
 
 namespace murk {
 
-namespace {
-
-// No event tells of a loadkeys: the console's table is read this often.
-constexpr Uint64 CONSOLE_KEYMAP_READ_MS = 1000;
-
-}  // namespace
-
 SdlPlatform::SdlPlatform(DisplayState& display) {
   // A failure part way leaves no destructor to run, so whatever was opened
   // by then is closed here before the failure goes on.
@@ -67,10 +60,7 @@ void SdlPlatform::open(DisplayState& display) {
   SDL_ShowWindow(window_);
   connection_.emplace(window_);
   presenter_.emplace(window_);
-  if (video_driver() == "KMSDRM") {
-    console_keys_ = ConsoleKeymap::open();
-    console_keys_read_ = SDL_GetTicks64();
-  }
+  keyboard_.emplace();
   // A compositor that sizes its windows itself may have given another size.
   SDL_Surface* screen = presenter_->frame_surface(false);
   set_display(display, screen, screen->w, screen->h);
@@ -89,7 +79,7 @@ void SdlPlatform::close() {
     TTF_CloseFont(font_);
     font_ = nullptr;
   }
-  console_keys_.reset();
+  keyboard_.reset();
   presenter_.reset();
   connection_.reset();
   if (window_ != nullptr) {
@@ -106,23 +96,13 @@ void SdlPlatform::close() {
 }
 
 int SdlPlatform::tick() {
-  return clock_->tick(MAX_FPS);
-}
-
-KeySymbols SdlPlatform::key_symbols() const {
-  if (console_keys_ != nullptr) {
-    return KeySymbols([&keymap = *console_keys_](SDL_Scancode key) { return keymap(key); });
-  }
-  return KeySymbols(SDL_GetKeyFromScancode);
+  return clock_->tick();
 }
 
 void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& display) {
   commands.clear();
   bool resized = false;
-  if (console_keys_ != nullptr && SDL_GetTicks64() - console_keys_read_ >= CONSOLE_KEYMAP_READ_MS) {
-    console_keys_->read();
-    console_keys_read_ = SDL_GetTicks64();
-  }
+  keyboard_->refresh();
   KeySymbols symbols = key_symbols();
   // A display that went away since the last frame, found before SDL reads
   // it again (see DisplayConnection::check).
@@ -143,10 +123,8 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
       // The keys that follow in this drain were typed in the new layout.
       symbols = key_symbols();
     } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-      const SDL_Scancode place = event.key.keysym.scancode;
-      const SDL_Keycode typed =
-          console_keys_ != nullptr ? (*console_keys_)(place) : event.key.keysym.sym;
-      const SDL_Keycode key = symbols.symbol_of(place, typed);
+      const SDL_Keycode key =
+          symbols.symbol_of(event.key.keysym.scancode, keyboard_->typed(event.key.keysym));
       if (key == SDLK_SPACE) {
         commands.push_back(Command::Fire);
       } else if (key == SDLK_f) {

@@ -13,10 +13,10 @@
 #include "app/display_state.hpp"
 #include "app/frame_platform.hpp"
 #include "app/platform_error.hpp"
-#include "platform/console_keymap.hpp"
 #include "platform/display_connection.hpp"
 #include "platform/frame_clock.hpp"
 #include "platform/key_symbols.hpp"
+#include "platform/keyboard_layout.hpp"
 #include "platform/presenting.hpp"
 #include "platform/sound_output.hpp"
 #include "world/input.hpp"
@@ -52,7 +52,7 @@ class SdlPlatform {
   void close();
   // Read again in every frame, a few look-ups in a table: the player may
   // switch layouts mid-game.
-  KeySymbols key_symbols() const;
+  KeySymbols key_symbols() const { return keyboard_->symbols(); }
 
   // Runs a step that may fail for want of a display. When the display went
   // away under it, in the middle of the frame, that is the failure reported,
@@ -79,9 +79,7 @@ class SdlPlatform {
   std::optional<DisplayConnection> connection_;
   std::optional<Presenter> presenter_;
   std::optional<FrameClock> clock_;
-  // On the console, where SDL reads every key by its US place: null elsewhere.
-  std::unique_ptr<ConsoleKeymap> console_keys_;
-  Uint64 console_keys_read_ = 0;
+  std::optional<KeyboardLayout> keyboard_;
   TTF_Font* font_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/platform_error.hpp"
@@ -56,6 +57,12 @@ int on_x_error(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+// A Wayland connection, and the display's name for the failure's line.
+struct DisplayConnection::Watched {
+  wl_display* wayland;
+  std::string name;
+};
+
 DisplayConnection::DisplayConnection(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -69,12 +76,14 @@ DisplayConnection::DisplayConnection(SDL_Window* window) {
     XSetIOErrorHandler(on_x_connection_lost);
     XSetErrorHandler(on_x_error);
   } else if (info.subsystem == SDL_SYSWM_WAYLAND) {
-    wayland_ = info.info.wl.display;
     // The socket libwayland connected to, by the name it took it by.
     const char* socket = std::getenv("WAYLAND_DISPLAY");
-    name_ = socket != nullptr && *socket != '\0' ? socket : "wayland-0";
+    watched_ = std::make_unique<Watched>(
+        Watched{info.info.wl.display, socket != nullptr && *socket != '\0' ? socket : "wayland-0"});
   }
 }
+
+DisplayConnection::~DisplayConnection() = default;
 
 // The compositor is gone once libwayland has found the connection broken
 // (its error: the socket closed, or a protocol error that ends it just the
@@ -86,14 +95,14 @@ DisplayConnection::DisplayConnection(SDL_Window* window) {
 // when our own buffers' reading came upon the loss. The sound output and
 // its thread go with the process, as on X11.
 void DisplayConnection::check() const {
-  if (wayland_ == nullptr) {
+  if (watched_ == nullptr) {
     return;
   }
-  pollfd hang_up{wl_display_get_fd(wayland_), POLLRDHUP, 0};
+  pollfd hang_up{wl_display_get_fd(watched_->wayland), POLLRDHUP, 0};
   const bool hung_up =
       poll(&hang_up, 1, 0) > 0 && (hang_up.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-  if (hung_up || wl_display_get_error(wayland_) != 0) {
-    end_with("lost the connection to Wayland display " + name_);
+  if (hung_up || wl_display_get_error(watched_->wayland) != 0) {
+    end_with("lost the connection to Wayland display " + watched_->name);
   }
 }
 

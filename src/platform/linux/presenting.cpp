@@ -27,7 +27,7 @@ void use_console_texture() {
 }  // namespace
 
 // Both null where SDL's own window surface is used.
-struct Presenter::OwnBuffers {
+struct Presenter::SystemPart {
   std::unique_ptr<WaylandBuffers> wayland;
   std::unique_ptr<DrmBuffers> drm;
 };
@@ -70,15 +70,16 @@ void choose_presenting() {
 // Wayland window, drawn with or not: its driver flags every window for OpenGL
 // that is not flagged for Vulkan, and a Vulkan window would load Vulkan's
 // drivers instead. SDL 2.32 loads it only for a window that asks.
-Presenter::Presenter(SDL_Window* window) : window_(window), own_(std::make_unique<OwnBuffers>()) {
+Presenter::Presenter(SDL_Window* window)
+    : window_(window), system_(std::make_unique<SystemPart>()) {
   if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) != nullptr) {
     return;
   }
   if (is_driver("wayland")) {
-    own_->wayland = WaylandBuffers::open(window);
+    system_->wayland = WaylandBuffers::open(window);
   } else if (is_driver("KMSDRM")) {
-    own_->drm = DrmBuffers::open(window);
-    if (own_->drm == nullptr) {
+    system_->drm = DrmBuffers::open(window);
+    if (system_->drm == nullptr) {
       use_console_texture();
     }
   }
@@ -87,24 +88,24 @@ Presenter::Presenter(SDL_Window* window) : window_(window), own_(std::make_uniqu
 Presenter::~Presenter() = default;
 
 SDL_Surface* Presenter::frame_surface(bool resized) {
-  if (own_->wayland != nullptr) {
-    if (SDL_Surface* surface = own_->wayland->frame()) {
+  if (system_->wayland != nullptr) {
+    if (SDL_Surface* surface = system_->wayland->frame()) {
       return surface;
     }
     // SDL 2.32 crashes making its own surface on a broken connection.
-    if (own_->wayland->connection_lost()) {
+    if (system_->wayland->connection_lost()) {
       throw PlatformError("lost the connection to the Wayland display");
     }
     // Shared memory refused, say, for a larger size: never an end of the
     // game, SDL's own surface from here on.
-    own_->wayland.reset();
+    system_->wayland.reset();
     resized = true;
   }
-  if (own_->drm != nullptr) {
-    if (SDL_Surface* surface = own_->drm->frame()) {
+  if (system_->drm != nullptr) {
+    if (SDL_Surface* surface = system_->drm->frame()) {
       return surface;
     }
-    own_->drm.reset();
+    system_->drm.reset();
     use_console_texture();
     resized = true;
   }
@@ -115,10 +116,10 @@ SDL_Surface* Presenter::frame_surface(bool resized) {
 }
 
 void Presenter::present() {
-  if (own_->wayland != nullptr) {
-    own_->wayland->present();
-  } else if (own_->drm != nullptr) {
-    own_->drm->present();
+  if (system_->wayland != nullptr) {
+    system_->wayland->present();
+  } else if (system_->drm != nullptr) {
+    system_->drm->present();
   } else {
     SDL_UpdateWindowSurface(window_);
   }

@@ -23,6 +23,10 @@ std::string last_error() {
 
 }  // namespace
 
+bool may_read(const std::filesystem::path& path) {
+  return faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+}
+
 TrackFile open_track_file(const std::filesystem::path& path) {
   // Looked at first, so that what is not a regular file is never opened at
   // all: opening a device can act on it.

@@ -10,7 +10,7 @@
 
 #include "platform/frame_clock.hpp"
 #include "platform/frame_pacing.hpp"
-#include "platform/precise_sleep.hpp"
+#include "platform/time_line.hpp"
 
 namespace murk {
 

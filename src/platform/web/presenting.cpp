@@ -4,7 +4,7 @@
 
 namespace murk {
 
-struct Presenter::OwnBuffers {};
+struct Presenter::SystemPart {};
 
 void choose_presenting() {}
 

@@ -1,4 +1,4 @@
-#include "platform/audio_system.hpp"
+#include "platform/desktop/audio_system.hpp"
 
 namespace murk {
 

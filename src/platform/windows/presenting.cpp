@@ -25,14 +25,15 @@ constexpr int MAX_CORRECTIONS = 3;
 // full screen: the frames were drawn at that size in the corner of the
 // screen for the rest of the game. Windows itself never does this; once the
 // size has stood wrong for a moment, it is asked again.
-struct Presenter::OwnBuffers {
+struct Presenter::SystemPart {
   Uint64 size_since = 0;  // when the window last changed size
   int corrections = 0;    // since the window was last windowed
 };
 
 void choose_presenting() {}
 
-Presenter::Presenter(SDL_Window* window) : window_(window), own_(std::make_unique<OwnBuffers>()) {}
+Presenter::Presenter(SDL_Window* window)
+    : window_(window), system_(std::make_unique<SystemPart>()) {}
 
 Presenter::~Presenter() = default;
 
@@ -66,13 +67,13 @@ SDL_Surface* Presenter::frame_surface(bool resized) {
   const Uint64 now = SDL_GetTicks64();
   if (resized || window_surface_ == nullptr) {
     window_surface_ = window_surface(window_);
-    own_->size_since = now;
-  } else if (now - own_->size_since >= SETTLED_MS) {
-    if (own_->corrections < MAX_CORRECTIONS && ask_for_display_size(window_)) {
-      ++own_->corrections;
-      own_->size_since = now;
+    system_->size_since = now;
+  } else if (now - system_->size_since >= SETTLED_MS) {
+    if (system_->corrections < MAX_CORRECTIONS && ask_for_display_size(window_)) {
+      ++system_->corrections;
+      system_->size_since = now;
     } else if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
-      own_->corrections = 0;
+      system_->corrections = 0;
     }
   }
   return window_surface_;

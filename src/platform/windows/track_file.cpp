@@ -1,11 +1,12 @@
-#include "platform/readable_file.hpp"
+#include "platform/track_file.hpp"
 
 #include <windows.h>
 
 namespace murk {
 
-// Opened for reading and closed at once: Windows decides by the file's access
-// list, which no permission bits describe.
+// Windows' part of the track's file, which is opened as in a browser
+// (sdl_only/track_file.cpp). Opened for reading and closed at once: Windows
+// decides by the file's access list, which no permission bits describe.
 bool may_read(const std::filesystem::path& path) {
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

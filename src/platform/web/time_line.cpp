@@ -1,14 +1,14 @@
-// The frame clock's time line in a browser: the page's own clock, stopped
-// while the page is hidden, and before it first has the keyboard. A hidden
-// tab gets no animation frames; when it is shown again the game goes on
-// where it stood, as a desktop game does after a suspended machine wakes
-// (Linux's monotonic clock does not count the time asleep), rather than
-// moving everything by the whole time away. A page in a game site's frame
-// gets no keys until the player clicks it: until then the world waits on
-// its first picture, as no frame falls due on a clock that stands (see
+// The frames' time line in a browser: the page's own clock, stopped while
+// the page is hidden, and before it first has the keyboard. A hidden tab
+// gets no animation frames; when it is shown again the game goes on where
+// it stood, as a desktop game does after a suspended machine wakes (Linux's
+// monotonic clock does not count the time asleep), rather than moving
+// everything by the whole time away. A page in a game site's frame gets no
+// keys until the player clicks it: until then the world waits on its first
+// picture, as no frame falls due on a clock that stands (see
 // frame_pacing.cpp), and monsters do not come for a player who cannot yet
 // move. A click, a key or the focus coming to the page ends the wait.
-#include "platform/precise_sleep.hpp"
+#include "platform/time_line.hpp"
 
 #include <emscripten/emscripten.h>
 
@@ -56,18 +56,6 @@ EM_JS(double, murk_page_time_ms, (), {
 
 std::int64_t monotonic_ns() {
   return static_cast<std::int64_t>(murk_page_time_ms() * NS_PER_MS);
-}
-
-void prepare_precise_sleep() {}
-
-// The browser calls each frame when it is due (see frame_loop.cpp): a wait
-// here would only hold up the page, and nothing is slept.
-std::int64_t wake_up_margin_bound_ns() {
-  return 0;
-}
-
-std::int64_t wait_until_ns(std::int64_t, WakeUpMargin&) {
-  return monotonic_ns();
 }
 
 }  // namespace murk

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/audio_system.hpp"
+#include "platform/desktop/audio_system.hpp"
 
 namespace murk {
 

@@ -1,4 +1,4 @@
-#include "platform/wake_up_margin.hpp"
+#include "platform/desktop/wake_up_margin.hpp"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "platform/precise_sleep.hpp"
-
 #include <sys/prctl.h>
 #include <time.h>
 
 #include <cerrno>
+
+#include "platform/desktop/deadline_wait.hpp"
 
 namespace murk {
 
@@ -13,13 +13,7 @@ constexpr std::int64_t NS_PER_S = 1'000'000'000;
 
 }  // namespace
 
-std::int64_t monotonic_ns() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * NS_PER_S + ts.tv_nsec;
-}
-
-void prepare_precise_sleep() {
+void prepare_sleep() {
   // The default timer slack of 50 microseconds would make every wake-up late.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }

@@ -1,25 +1,16 @@
-#include "platform/precise_sleep.hpp"
-
 #include <windows.h>
+
+#include "platform/desktop/deadline_wait.hpp"
+#include "platform/time_line.hpp"
 
 namespace murk {
 
 namespace {
 
-constexpr std::int64_t NS_PER_S = 1'000'000'000;
 constexpr std::int64_t NS_PER_MS = 1'000'000;
 // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, from Windows 10 1803 on; mingw-w64
 // 10's headers do not have it yet.
 constexpr DWORD HIGH_RESOLUTION = 0x00000002;
-
-std::int64_t counter_frequency() {
-  static const std::int64_t frequency = [] {
-    LARGE_INTEGER value;
-    QueryPerformanceFrequency(&value);
-    return static_cast<std::int64_t>(value.QuadPart);
-  }();
-  return frequency;
-}
 
 // Null where the system refuses a high-resolution timer (older Windows,
 // Wine): there the system's timer runs at a millisecond instead.
@@ -31,15 +22,7 @@ HANDLE high_resolution_timer() {
 
 }  // namespace
 
-std::int64_t monotonic_ns() {
-  LARGE_INTEGER count;
-  QueryPerformanceCounter(&count);
-  const std::int64_t frequency = counter_frequency();
-  // In two parts, so that the product never overflows.
-  return count.QuadPart / frequency * NS_PER_S + count.QuadPart % frequency * NS_PER_S / frequency;
-}
-
-void prepare_precise_sleep() {
+void prepare_sleep() {
   // Sleep's default granularity is the system's tick, 15.6 ms: a whole frame.
   if (high_resolution_timer() == nullptr) {
     timeBeginPeriod(1);

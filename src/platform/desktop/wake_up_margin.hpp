@@ -1,11 +1,11 @@
-// How far short of a frame's deadline the desktop's sleep ends.
+// How far short of a frame's deadline the desktops' sleep ends.
 #pragma once
 
 #include <cstdint>
 
 namespace murk {
 
-// How long before a deadline the clock's sleep ends, the rest being spun:
+// How long before a deadline the sleep ends, the rest being spun:
 // the margin follows how late the system's recent wake-ups came, so that a
 // quiet machine spins little and a loaded one as long as the bound, the
 // most the system's timer is ever let off with (see wake_up_margin_bound_ns).
