@@ -16,8 +16,9 @@ void prepare_sleep();
 void sleep_until_ns(std::int64_t when);
 
 // The most the sleep ends before a deadline, the rest spun: enough to absorb
-// the system's wake-up latency on a loaded machine. The wait spins less where
-// the wake-ups come sooner (see WakeUpMargin).
+// the system's wake-up latency on a loaded machine, or 0 where a spin makes
+// the frames no more even (Linux). The wait spins less where the wake-ups
+// come sooner (see WakeUpMargin).
 std::int64_t wake_up_margin_bound_ns();
 
 // Waits until `deadline`, on monotonic_ns's time line: a sleep that ends

@@ -26,8 +26,14 @@ void sleep_until_ns(std::int64_t when) {
   }
 }
 
+// No spin: with a timer slack of a nanosecond, Linux's absolute sleep ends
+// within tens of microseconds of its deadline, and beside the floor program
+// (which sleeps the same way and never spins) the frames came as evenly
+// without a spin as with one of up to 150 microseconds, which cost a fifth
+// of the game's processor time in reading the clock (see
+// docs/frame-cost.md).
 std::int64_t wake_up_margin_bound_ns() {
-  return 150'000;
+  return 0;
 }
 
 }  // namespace murk
