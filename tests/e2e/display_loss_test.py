@@ -6,6 +6,7 @@ of its own running. Likewise, in its own words, when another X client
 destroys its window.
 
     display_loss_test.py <path to murkhollow> <test name>
+    display_loss_test.py --list
 """
 
 import os
@@ -15,6 +16,7 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from game_test import first_picture, main
 from harness import Game, Session, WestonGame, WestonSession, wait_until
 from view import PALETTE, window_box

@@ -3,6 +3,7 @@ events, watched through its standard output, screenshots of its window and
 the sound it writes through SDL's disk audio driver.
 
     game_test.py <path to murkhollow> <test name>
+    game_test.py --list
 
 Each test is one ctest test, so that ctest can run them side by side.
 """
@@ -17,6 +18,7 @@ import sys
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from harness import (Game, MonstersInterfered, Session, Unjudged, in_new_games,
                      program_folder, wait_until)
 from view import (GRAY, RED, START, TEXT_ROWS, YELLOW, full_health, glyphs, heading_seen,
@@ -543,7 +545,13 @@ def test_present(binary):
 TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
 
 
-def main(binary, name, tests=TESTS):
+def main(*args, tests=TESTS):
+    # `--list`: the cases, one a line, each a ctest test of its own (CMake
+    # asks at configure time), so that a case is named once, by its function.
+    if args == ("--list",):
+        print("\n".join(tests))
+        return
+    binary, name = args
     # A test ended by ctest's SIGTERM still stops what it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     started = time.monotonic()

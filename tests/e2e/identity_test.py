@@ -3,6 +3,7 @@ class or app_id, its icon and the desktop entry it names, as an X client of
 Xvfb and of weston's XWayland, and as a Wayland client of weston.
 
     identity_test.py <path to murkhollow> <test name>
+    identity_test.py --list
 """
 
 import os
@@ -14,6 +15,7 @@ import sys
 from Xlib import Xatom
 from Xlib import display as xdisplay
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from game_test import assert_exits_cleanly, main
 from harness import Game, Session, WestonGame, WestonSession, wait_until
 from view import window_box

@@ -6,11 +6,14 @@ through weston's RDP back end in French AZERTY, US Dvorak or Russian, as a
 Wayland client and as an X client of weston's XWayland.
 
     keyboard_test.py <path to murkhollow> <test name>
+    keyboard_test.py --list
 """
 
+import os
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from game_test import (assert_exits_cleanly, in_new_games, main, parse_positions,
                        wait_for_shots)
 from harness import WestonGame

@@ -4,6 +4,7 @@ choose its own audio driver, as on a player's desktop: what the game plays
 is recorded from the server's null sink.
 
     sound_test.py <path to murkhollow> <test name>
+    sound_test.py --list
 """
 
 import os
@@ -11,6 +12,7 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from game_test import TRACKS, assert_exits_cleanly, main
 from harness import Game, Session, program_folder
 from sound_server import PipeWire, PulseAudio, private_env, rms

@@ -5,11 +5,13 @@ through xdotool to the compositor's window; screenshots are of its output,
 where the game's picture is found by its health frame.
 
     wayland_test.py <path to murkhollow> <test name>
+    wayland_test.py --list
 """
 
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from game_test import (POSITION, TRACKS, assert_exits_cleanly, assert_fails_to_start,
                        assert_fired_once, assert_shots, bullet_count, first_picture, in_new_games,
                        main, parse_positions, wait_for_shots)

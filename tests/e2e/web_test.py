@@ -6,6 +6,7 @@ browser's default autoplay policy.
 
     web_test.py <zip> <chromium|firefox|webkit> <test name> [<Linux build's murkhollow>]
     web_test.py <zip> zip <zip_contents|zip_reproducible>
+    web_test.py --list <chromium|firefox|webkit|zip>
 
 The zip is unpacked into a folder whose path holds a space and an accent.
 Monsters can kill an idle player in about half a minute, and reach one
@@ -23,6 +24,7 @@ import time
 import urllib.parse
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from browser import Site, start
 from game_test import (MonstersInterfered, Unjudged, bullet_count, in_new_games,
                        parse_positions)
@@ -655,6 +657,11 @@ def test_zip_reproducible(zip_path):
         env={"NODE_PATH": "/usr/share/nodejs"})
 
 
+# Each browser's cases, each a ctest test of its own (`--list`). fits: windows
+# of several sizes; in_frame: a game site's 800x600 frame and the keyboard's
+# focus; frame_full_screen: the site making that frame full screen (Chromium,
+# which grants it here); file_url: the page opened from the disk; failures:
+# files missing or damaged, no WebAssembly, an error while it runs.
 CASES = {"chromium": ("first_picture", "keys", "by_letter", "blur", "music", "hidden",
                       "full_screen", "startup_failure", "fits", "in_frame", "frame_full_screen",
                       "file_url", "failures"),
@@ -682,7 +689,11 @@ OPTIONS = {("chromium", "full_screen"): {"kiosk": True, "framed": True},
            ("webkit", "in_frame"): FRAMED}
 
 
-def main(zip_path, name, case, linux=None):
+def main(zip_path, name, case=None, linux=None):
+    # `--list <browser|zip>`: that one's cases, for CMake to make each a ctest test.
+    if zip_path == "--list":
+        print("\n".join(CASES[name]))
+        return
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     assert case in CASES[name], "%s has no case %s" % (name, case)
     started = time.monotonic()

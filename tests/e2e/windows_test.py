@@ -3,6 +3,7 @@ window manager, its sound through a private PulseAudio server (Wine's
 winepulse), in a Wine prefix of its own.
 
     windows_test.py <zip> <prefix template> <Linux build's murkhollow> <test name>
+    windows_test.py --list
 
 The zip is unpacked into a folder whose name holds a space and an accent,
 and the game started from another folder. The template is a Wine prefix that
@@ -18,6 +19,7 @@ import tempfile
 import time
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from harness import Game, Session, in_new_games, program_folder, wait_until
 from sound_server import PulseAudio, rms
 from rebuilt_zip import assert_made_again_alike, libraries, version
@@ -387,5 +389,11 @@ def test_zip_reproducible(zip_path, _template, _linux):
         ["-DMURK_WINDOWS_LIBRARIES=" + libraries("windows-libraries")], "windows-zip")
 
 
+TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+
 if __name__ == "__main__":
-    globals()["test_" + sys.argv[4]](sys.argv[1], sys.argv[2], sys.argv[3])
+    # `--list`: the cases, for CMake to make each a ctest test, the prefix first.
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(TESTS))
+    else:
+        TESTS[sys.argv[4]](sys.argv[1], sys.argv[2], sys.argv[3])

@@ -21,6 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "helpers"))
 
 from game_test import (assert_exits_cleanly, bullet_count, first_picture,  # noqa: E402
                        parse_positions, wait_for_shots, wait_for_window)

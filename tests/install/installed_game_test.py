@@ -11,6 +11,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "helpers"))
 
 from harness import Game, Session  # noqa: E402
 from installing import desktop_entry, exec_argv, first_listed_track, install  # noqa: E402

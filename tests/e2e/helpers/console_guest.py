@@ -28,7 +28,7 @@ import time
 
 from harness import Game, Picture, ScreenshotError, wait_until
 
-TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools")
 EXIT_MARK = "\x1emurk-exit "
 
 
