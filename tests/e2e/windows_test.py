@@ -25,8 +25,8 @@ from sound_server import PulseAudio, rms
 from rebuilt_zip import assert_made_again_alike, libraries, version
 from view import (GRAY, START, TEXT_ROWS, glyphs, hud_differences, start_faults, wall_columns,
                   wall_mismatches)
+from wine import WINE_ENV, WineGame
 
-WINE_ENV = {"WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEDEBUG": "-all"}
 POSITION = re.compile(r"Player pos: (-?\d+\.\d\d), (-?\d+\.\d\d)$")
 # The DLLs that any Windows has, which the executable and its DLLs may import.
 SYSTEM_DLLS = {
@@ -38,23 +38,6 @@ OWN_DLLS = {"sdl2.dll", "sdl2_ttf.dll", "sdl2_mixer.dll"}
 LOUD = 0.01
 TRACKS = ("creepy_music.mp3", "static_sound.mp3")
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-
-
-class WineGame(Game):
-    """The game under Wine. Its window is found by its title, and a close
-    request goes through Wine's taskkill, as Windows' own would."""
-
-    def __init__(self, session, exe, env, cwd):
-        self.wine_env = env
-        super().__init__(session, ["wine", exe], env=env, cwd=cwd)
-
-    def _window_search(self):
-        # Wine's process on the X display is not the one started here.
-        return ["--name", "^Murkhollow$"]
-
-    def close_window(self):
-        subprocess.run(["wine", "taskkill", "/im", "murkhollow.exe"], env=self.wine_env,
-                       capture_output=True, timeout=30)
 
 
 def copy_prefix(template, prefix):
