@@ -17,9 +17,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from console_guest import Guest, guest_folder
-from game_test import (TRACKS, assert_exits_cleanly, bullet_count, first_picture,
-                       parse_positions, wait_for_shots)
 from harness import ScreenshotError
+from playing import (TRACKS, assert_exits_cleanly, bullet_count, first_picture, parse_positions,
+                     wait_for_shots)
 from view import START, hud_faults, shot_indicator, window_box
 
 GAME = "/mnt/game/murkhollow"

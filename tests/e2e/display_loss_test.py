@@ -17,8 +17,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
-from game_test import first_picture, main
+from cases import main, named
 from harness import Game, Session, WestonGame, WestonSession, wait_until
+from playing import first_picture
 from view import PALETTE, window_box
 
 # From the server's death to the game's end, at most.
@@ -172,7 +173,7 @@ def test_xwayland(binary):
                          "murkhollow: lost the connection to X display %s" % session.xwayland)
 
 
-TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+TESTS = named(globals())
 
 if __name__ == "__main__":
     main(*sys.argv[1:], tests=TESTS)

@@ -16,8 +16,9 @@ from Xlib import Xatom
 from Xlib import display as xdisplay
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
-from game_test import assert_exits_cleanly, main
+from cases import main, named
 from harness import Game, Session, WestonGame, WestonSession, wait_until
+from playing import assert_exits_cleanly
 from view import window_box
 
 TITLE = "Murkhollow"
@@ -130,7 +131,7 @@ def test_wayland(binary):
         assert game.stop() == 0
 
 
-TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+TESTS = named(globals())
 
 if __name__ == "__main__":
     main(*sys.argv[1:], tests=TESTS)

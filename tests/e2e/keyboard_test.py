@@ -14,9 +14,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
-from game_test import (assert_exits_cleanly, in_new_games, main, parse_positions,
-                       wait_for_shots)
-from harness import WestonGame
+from cases import main, named
+from harness import WestonGame, in_new_games
+from playing import assert_exits_cleanly, parse_positions, wait_for_shots
 from rdp_session import QWERTY, RdpSession
 from view import PALETTE, shot_indicator, window_box
 
@@ -172,7 +172,7 @@ def test_russian_xwayland(binary):
     in_new_games(lambda: russian(binary, xwayland=True))
 
 
-TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+TESTS = named(globals())
 
 if __name__ == "__main__":
     main(*sys.argv[1:], tests=TESTS)

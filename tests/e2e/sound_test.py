@@ -13,15 +13,13 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
-from game_test import TRACKS, assert_exits_cleanly, main
+from cases import main, named
 from harness import Game, Session, program_folder
-from sound_server import PipeWire, PulseAudio, private_env, rms
+from playing import TRACKS, assert_exits_cleanly
+from sound_server import LOUD, PipeWire, PulseAudio, private_env, rms
 from view import RED, TEXT_ROWS, YELLOW
 
 LOST = "Sound output lost: the music resumes when it is back"
-# The level-1 track at the game's volume, half of full scale, measures 0.04
-# to 0.07 of full scale (RMS) through either server; silence is 0.
-LOUD = 0.01
 # The game's limit on a sound server's answer at start-up.
 OPEN_LIMIT = 5.0
 
@@ -194,7 +192,7 @@ def test_no_server(binary):
                           "card found"], errors
 
 
-TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+TESTS = named(globals())
 
 if __name__ == "__main__":
     main(*sys.argv[1:], tests=TESTS)

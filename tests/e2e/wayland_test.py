@@ -12,10 +12,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
-from game_test import (POSITION, TRACKS, assert_exits_cleanly, assert_fails_to_start,
-                       assert_fired_once, assert_shots, bullet_count, first_picture, in_new_games,
-                       main, parse_positions, wait_for_shots)
-from harness import CageSession, WestonGame, WestonSession, program_folder
+from cases import main, named
+from harness import CageSession, WestonGame, WestonSession, in_new_games, program_folder
+from playing import (POSITION, TRACKS, assert_exits_cleanly, assert_fails_to_start,
+                     assert_fired_once, assert_shots, bullet_count, first_picture, parse_positions,
+                     wait_for_shots)
 from view import BLACK, PALETTE, START, hud_faults, shot_indicator, window_box
 
 
@@ -247,7 +248,7 @@ def test_cage(binary):
             assert_exits_cleanly(game)
 
 
-TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+TESTS = named(globals())
 
 if __name__ == "__main__":
     main(*sys.argv[1:], tests=TESTS)

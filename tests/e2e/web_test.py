@@ -26,11 +26,11 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from browser import Site, start
-from game_test import (MonstersInterfered, Unjudged, bullet_count, in_new_games,
-                       parse_positions)
-from harness import Game, Session, program_folder, wait_until
+from harness import (Game, MonstersInterfered, Session, Unjudged, in_new_games, program_folder,
+                     wait_until)
+from playing import bullet_count, parse_positions
 from rebuilt_zip import TREE, assert_made_again_alike, libraries
-from sound_server import PulseAudio, rms
+from sound_server import LOUD, PulseAudio, rms
 from view import (START, full_health, hud_differences, hud_faults, start_faults, wall_columns,
                   wall_mismatches)
 
@@ -49,7 +49,6 @@ FRAME = """<!doctype html>
 </body></html>
 """
 FRAMED_GAME = "document.getElementById('game').contentWindow"
-LOUD = 0.01
 QUIET = 0.001
 TRACK = "creepy_music.mp3"
 WINDOWED = "Screen mode: Windowed, Resolution: 800x600"

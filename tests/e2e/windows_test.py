@@ -20,8 +20,9 @@ import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
+from cases import named
 from harness import Game, Session, in_new_games, program_folder, wait_until
-from sound_server import PulseAudio, rms
+from sound_server import LOUD, PulseAudio, rms
 from rebuilt_zip import assert_made_again_alike, libraries, version
 from view import (GRAY, START, TEXT_ROWS, glyphs, hud_differences, start_faults, wall_columns,
                   wall_mismatches)
@@ -35,7 +36,6 @@ SYSTEM_DLLS = {
     "cfgmgr32.dll",
 }
 OWN_DLLS = {"sdl2.dll", "sdl2_ttf.dll", "sdl2_mixer.dll"}
-LOUD = 0.01
 TRACKS = ("creepy_music.mp3", "static_sound.mp3")
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
@@ -372,7 +372,7 @@ def test_zip_reproducible(zip_path, _template, _linux):
         ["-DMURK_WINDOWS_LIBRARIES=" + libraries("windows-libraries")], "windows-zip")
 
 
-TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+TESTS = named(globals())
 
 if __name__ == "__main__":
     # `--list`: the cases, for CMake to make each a ctest test, the prefix first.

@@ -20,15 +20,13 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "helpers"))
 
-from game_test import (assert_exits_cleanly, bullet_count, first_picture,  # noqa: E402
-                       parse_positions, wait_for_shots, wait_for_window)
 from harness import Game, Session, in_new_games  # noqa: E402
 from installing import the_package  # noqa: E402
-from sound_server import PulseAudio, rms  # noqa: E402
-from sound_test import LOUD  # noqa: E402
+from playing import (assert_exits_cleanly, bullet_count, first_picture, parse_positions,
+                     wait_for_shots, wait_for_window)  # noqa: E402
+from sound_server import LOUD, PulseAudio, rms  # noqa: E402
 
 # What the game needs from its environment to find the X server and the sound
 # server; the system's own command gets nothing else.

@@ -36,7 +36,8 @@ import websocket
 import harness
 from harness import Picture, ScreenshotError, wait_until
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "tools"))
 import static_site  # noqa: E402
 
 BROWSERS = ("chromium", "firefox", "webkit")

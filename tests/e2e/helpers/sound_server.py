@@ -22,6 +22,10 @@ import time
 from harness import wait_until
 
 SINK = "murk-null"
+# The level-1 track at the game's volume, half of full scale, measures 0.04
+# to 0.07 of full scale (RMS) through either server; silence is 0. Above
+# this, the game is heard.
+LOUD = 0.01
 
 # A PulseAudio client whose server is away may start one of its own; here it
 # must find none but the test's.
