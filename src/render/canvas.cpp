@@ -15,11 +15,6 @@ Uint32 map_color(const SDL_Surface* surface, Color color) {
   return SDL_MapRGB(surface->format, color.r, color.g, color.b);
 }
 
-Uint32* pixel_row(SDL_Surface* surface, int row) {
-  return reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                   static_cast<std::ptrdiff_t>(row) * surface->pitch);
-}
-
 // The half-open run of pixel indices [first, end) whose centres lie in
 // [from, to), clipped to [0, limit). Empty, or NaN anywhere, gives first == end.
 struct Span {

@@ -5,12 +5,19 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "render/colors.hpp"
 
 namespace murk {
+
+// The first pixel of a row of a surface of 32-bit pixels.
+inline Uint32* pixel_row(SDL_Surface* surface, int row) {
+  return reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                   static_cast<std::ptrdiff_t>(row) * surface->pitch);
+}
 
 // Fills the pixels whose centres lie inside the rectangle.
 void fill_rect(SDL_Surface* surface, double x, double y, double w, double h, Color color);

@@ -1,16 +1,12 @@
 #include "render/text.hpp"
 
-#include <algorithm>
 #include <cstring>
+
+#include "render/canvas.hpp"
 
 namespace murk {
 
 namespace {
-
-Uint32* pixel_row(SDL_Surface* surface, int row) {
-  return reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                   static_cast<std::ptrdiff_t>(row) * surface->pitch);
-}
 
 // Whether every pixel of the rectangle, which lies inside the surface, is
 // the first one's.

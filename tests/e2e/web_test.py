@@ -34,6 +34,15 @@ from sound_server import LOUD, PulseAudio, rms
 from view import (START, full_health, hud_differences, hud_faults, start_faults, wall_columns,
                   wall_mismatches)
 
+def replace_in(path, old, new):
+    """The file with the first `old` in it made `new`."""
+    with open(path) as f:
+        text = f.read()
+    assert old in text, "no %r in %s" % (old, path)
+    with open(path, "w") as f:
+        f.write(text.replace(old, new, 1))
+
+
 # A game site's page: the game in a frame of the size it asks for, beside a
 # text box that has the keyboard until the game is clicked.
 FRAME = """<!doctype html>
@@ -77,11 +86,7 @@ class WebRun:
             # the page, from a script before any other.
             script = getattr(self.browser, "CONSOLE_SCRIPT", None)
             for page in ("index.html", "frame.html") if script else ():
-                path = os.path.join(self.folder, page)
-                with open(path) as f:
-                    text = f.read()
-                with open(path, "w") as f:
-                    f.write(text.replace("<head>", "<head>" + script, 1))
+                replace_in(os.path.join(self.folder, page), "<head>", "<head>" + script)
             if framed:
                 self.browser.game = FRAMED_GAME
         except BaseException:
@@ -549,14 +554,7 @@ def cut_short(path):
 
 
 def page_edit(old, new):
-    def edit(folder):
-        path = os.path.join(folder, "index.html")
-        with open(path) as f:
-            page = f.read()
-        assert old in page, "no %r in the page" % old
-        with open(path, "w") as f:
-            f.write(page.replace(old, new, 1))
-    return edit
+    return lambda folder: replace_in(os.path.join(folder, "index.html"), old, new)
 
 
 # A fault of the test's own in a frame: the page's clock, which every frame

@@ -1,10 +1,10 @@
 #include "platform/keyboard_layout.hpp"
 
-#include "platform/linux/console_keymap.hpp"
-#include "platform/sdl_error.hpp"
-
 #include <memory>
 #include <utility>
+
+#include "platform/linux/console_keymap.hpp"
+#include "platform/sdl_error.hpp"
 
 namespace murk {
 
