@@ -17,10 +17,4 @@ inline std::string sdl_error_or(const std::string& own_words) {
   return text != nullptr && *text != '\0' ? std::string(text) : own_words;
 }
 
-// The video driver in use, for our own words.
-inline std::string video_driver() {
-  const char* name = SDL_GetCurrentVideoDriver();
-  return name != nullptr ? name : "none";
-}
-
 }  // namespace murk

@@ -2,6 +2,7 @@
 
 #include "app/platform_error.hpp"
 #include "platform/sdl_error.hpp"
+#include "platform/video_drivers.hpp"
 
 namespace murk {
 

@@ -5,6 +5,7 @@
 #include "app/platform_error.hpp"
 #include "platform/desktop/fullscreen_switch.hpp"
 #include "platform/sdl_error.hpp"
+#include "platform/video_drivers.hpp"
 
 namespace murk {
 

@@ -1,7 +1,7 @@
 #include "platform/desktop/fullscreen_switch.hpp"
 
 #include "app/display_state.hpp"
-#include "platform/sdl_error.hpp"
+#include "platform/video_drivers.hpp"
 
 namespace murk {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/linux/console_keymap.hpp"
-#include "platform/sdl_error.hpp"
+#include "platform/video_drivers.hpp"
 
 namespace murk {
 
