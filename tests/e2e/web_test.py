@@ -26,7 +26,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from browser import Site, start
-from harness import (Game, MonstersInterfered, Session, Unjudged, in_new_games, program_folder,
+from sessions import (Game, MonstersInterfered, Session, Unjudged, in_new_games, program_folder,
                      wait_until)
 from playing import bullet_count, parse_positions
 from rebuilt_zip import TREE, assert_made_again_alike, libraries

@@ -33,8 +33,8 @@ import urllib.request
 
 import websocket
 
-import harness
-from harness import Picture, ScreenshotError, wait_until
+import sessions
+from sessions import Picture, ScreenshotError, wait_until
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "tools"))
@@ -164,7 +164,7 @@ class Connection:
             pass
 
 
-class Browser(harness.Frames):
+class Browser(sessions.Frames):
     """What both browsers offer: a page open in a tab, what it logs, its
     keyboard, pictures of its canvas, and its tab hidden, blurred or shown."""
 
@@ -279,7 +279,7 @@ class Browser(harness.Frames):
         """The first screenshot that satisfies the predicate."""
         def ended(status, what):
             return AssertionError("%s ended (status %r) before %s" % (self.NAME, status, what))
-        return harness.wait_for_picture(shot or self.screenshot, self.proc, ended, predicate,
+        return sessions.wait_for_picture(shot or self.screenshot, self.proc, ended, predicate,
                                         timeout, what)
 
     # The keyboard: `key` is what the key types (KeyboardEvent.key), `code`

@@ -26,7 +26,7 @@ import tempfile
 import threading
 import time
 
-from harness import Game, Picture, ScreenshotError, wait_until
+from sessions import Game, Picture, ScreenshotError, wait_until
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools")
 EXIT_MARK = "\x1emurk-exit "

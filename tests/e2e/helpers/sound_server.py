@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-from harness import wait_until
+from sessions import wait_until
 
 SINK = "murk-null"
 # The level-1 track at the game's volume, half of full scale, measures 0.04
