@@ -17,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from console_guest import Guest, guest_folder
-from sessions import ScreenshotError
+from pictures import ScreenshotError
 from playing import (TRACKS, assert_exits_cleanly, bullet_count, first_picture, parse_positions,
                      wait_for_shots)
 from view import START, hud_faults, shot_indicator, window_box

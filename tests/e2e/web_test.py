@@ -26,8 +26,9 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from browser import Site, start
-from sessions import (Game, MonstersInterfered, Session, Unjudged, in_new_games, program_folder,
-                     wait_until)
+from game import Game, MonstersInterfered, Unjudged, in_new_games, program_folder
+from sessions import Session
+from waiting import wait_until
 from playing import bullet_count, parse_positions
 from rebuilt_zip import TREE, assert_made_again_alike, libraries
 from sound_server import LOUD, PulseAudio, rms

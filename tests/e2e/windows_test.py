@@ -21,7 +21,9 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from cases import named
-from sessions import Game, Session, in_new_games, program_folder, wait_until
+from game import Game, in_new_games, program_folder
+from sessions import Session
+from waiting import wait_until
 from sound_server import LOUD, PulseAudio, rms
 from rebuilt_zip import assert_made_again_alike, libraries, version
 from view import (GRAY, START, TEXT_ROWS, glyphs, hud_differences, start_faults, wall_columns,
