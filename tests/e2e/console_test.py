@@ -5,19 +5,20 @@ the card shows. One boot serves every step: the frame rates of the game and
 of the simplest client beside it (printed, not judged), the first picture,
 Space, W and F, and the French keyboard layout.
 
-    console_test.py <path to murkhollow> <path to dumb-flip>
+    console_test.py <path to murkhollow> <path to dumb-flip> console
+    console_test.py --list
 """
 
 import os
 import re
-import signal
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
+from cases import main, named
 from console_guest import Guest, guest_folder
-from harness import ScreenshotError
+from pictures import ScreenshotError
 from playing import (TRACKS, assert_exits_cleanly, bullet_count, first_picture, parse_positions,
                      wait_for_shots)
 from view import START, hud_faults, shot_indicator, window_box
@@ -217,10 +218,8 @@ def french(guest):
     assert_exits_cleanly(game)
 
 
-def main(binary, client):
-    # A test ended by ctest's SIGTERM still stops what it started.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    started = time.monotonic()
+def test_console(binary, client):
+    """Every step in one boot of the guest, which takes the most of the time."""
     folder = os.path.dirname(os.path.abspath(binary))
     image = guest_folder(binary, client)
     with tempfile.TemporaryDirectory(prefix="murk-console-share-") as shared:
@@ -235,8 +234,9 @@ def main(binary, client):
                 step(guest, mode)
                 print("console: %s passed in %.1f s" % (name, time.monotonic() - step_started),
                       flush=True)
-    print("e2e console: passed in %.1f s" % (time.monotonic() - started))
 
+
+TESTS = named(globals())
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    main(*sys.argv[1:], tests=TESTS)

@@ -18,7 +18,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from cases import main, named
-from harness import Game, Session, WestonGame, WestonSession, wait_until
+from game import Game, WestonGame
+from sessions import Session, WestonSession
+from waiting import wait_until
 from playing import first_picture
 from view import PALETTE, window_box
 

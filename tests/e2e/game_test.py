@@ -18,7 +18,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from cases import main, named
-from harness import Game, Session, in_new_games, program_folder, wait_until
+from game import Game, in_new_games, program_folder
+from sessions import Session
+from waiting import wait_until
 from playing import (TRACKS, assert_exits_cleanly, assert_fails_to_start, assert_fired_once,
                      assert_shots, bullet_count, first_picture, parse_positions, wait_for_shots,
                      wait_for_window)

@@ -17,7 +17,9 @@ from Xlib import display as xdisplay
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from cases import main, named
-from harness import Game, Session, WestonGame, WestonSession, wait_until
+from game import Game, WestonGame
+from sessions import Session, WestonSession
+from waiting import wait_until
 from playing import assert_exits_cleanly
 from view import window_box
 

@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from cases import main, named
-from harness import WestonGame, in_new_games
+from game import WestonGame, in_new_games
 from playing import assert_exits_cleanly, parse_positions, wait_for_shots
 from rdp_session import QWERTY, RdpSession
 from view import PALETTE, shot_indicator, window_box

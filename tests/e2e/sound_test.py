@@ -14,7 +14,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from cases import main, named
-from harness import Game, Session, program_folder
+from game import Game, program_folder
+from sessions import Session
 from playing import TRACKS, assert_exits_cleanly
 from sound_server import LOUD, PipeWire, PulseAudio, private_env, rms
 from view import RED, TEXT_ROWS, YELLOW

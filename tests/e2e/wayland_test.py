@@ -13,7 +13,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from cases import main, named
-from harness import CageSession, WestonGame, WestonSession, in_new_games, program_folder
+from game import WestonGame, in_new_games, program_folder
+from sessions import CageSession, WestonSession
 from playing import (POSITION, TRACKS, assert_exits_cleanly, assert_fails_to_start,
                      assert_fired_once, assert_shots, bullet_count, first_picture, parse_positions,
                      wait_for_shots)

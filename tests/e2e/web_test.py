@@ -4,7 +4,7 @@ test in private profiles, the page served from loopback by a server of the
 test's own, the sound through a private PulseAudio server, under each
 browser's default autoplay policy.
 
-    web_test.py <zip> <chromium|firefox|webkit> <test name> [<Linux build's murkhollow>]
+    web_test.py <zip> <chromium|firefox|webkit> [<Linux build's murkhollow>] <test name>
     web_test.py <zip> zip <zip_contents|zip_reproducible>
     web_test.py --list <chromium|firefox|webkit|zip>
 
@@ -18,7 +18,6 @@ import json
 import os
 import re
 import shutil
-import signal
 import sys
 import time
 import urllib.parse
@@ -26,8 +25,10 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
 from browser import Site, start
-from harness import (Game, MonstersInterfered, Session, Unjudged, in_new_games, program_folder,
-                     wait_until)
+from cases import main, named
+from game import Game, MonstersInterfered, Unjudged, in_new_games, program_folder
+from sessions import Session
+from waiting import wait_until
 from playing import bullet_count, parse_positions
 from rebuilt_zip import TREE, assert_made_again_alike, libraries
 from sound_server import LOUD, PulseAudio, rms
@@ -686,21 +687,23 @@ OPTIONS = {("chromium", "full_screen"): {"kiosk": True, "framed": True},
            ("webkit", "in_frame"): FRAMED}
 
 
-def main(zip_path, name, case=None, linux=None):
-    # `--list <browser|zip>`: that one's cases, for CMake to make each a ctest test.
-    if zip_path == "--list":
-        print("\n".join(CASES[name]))
-        return
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    assert case in CASES[name], "%s has no case %s" % (name, case)
-    started = time.monotonic()
-    if name == "zip":
-        globals()["test_" + case](zip_path)
-    else:
-        with WebRun(zip_path, name, **OPTIONS.get((name, case), {})) as run:
-            globals()["test_" + case](run, linux)
-    print("e2e web %s %s: passed in %.1f s" % (name, case, time.monotonic() - started))
+def in_run(name, test):
+    """The case as it runs: on the zip alone (`<zip> zip`), or in a WebRun of
+    the browser (`<zip> <browser> [<Linux build's murkhollow>]`), with the
+    options the browser takes for it."""
+    def case(zip_path, what, linux=None):
+        assert name in CASES[what], "%s has no case %s" % (what, name)
+        if what == "zip":
+            test(zip_path)
+        else:
+            with WebRun(zip_path, what, **OPTIONS.get((what, name), {})) as run:
+                test(run, linux)
+    return case
 
+
+TESTS = {name: in_run(name, test) for name, test in named(globals()).items()}
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    # `--list <browser|zip>`: that one's cases.
+    main(*sys.argv[1:], tests=TESTS, listed=CASES.__getitem__,
+         label=lambda _zip, what, *_: "web " + what)

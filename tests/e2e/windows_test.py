@@ -20,8 +20,10 @@ import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpers"))
-from cases import named
-from harness import Game, Session, in_new_games, program_folder, wait_until
+from cases import main, named
+from game import Game, in_new_games, program_folder
+from sessions import Session
+from waiting import wait_until
 from sound_server import LOUD, PulseAudio, rms
 from rebuilt_zip import assert_made_again_alike, libraries, version
 from view import (GRAY, START, TEXT_ROWS, glyphs, hud_differences, start_faults, wall_columns,
@@ -372,11 +374,9 @@ def test_zip_reproducible(zip_path, _template, _linux):
         ["-DMURK_WINDOWS_LIBRARIES=" + libraries("windows-libraries")], "windows-zip")
 
 
+# The prefix first: CMake lists the cases in this order, and the others copy
+# the prefix it makes.
 TESTS = named(globals())
 
 if __name__ == "__main__":
-    # `--list`: the cases, for CMake to make each a ctest test, the prefix first.
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(TESTS))
-    else:
-        TESTS[sys.argv[4]](sys.argv[1], sys.argv[2], sys.argv[3])
+    main(*sys.argv[1:], tests=TESTS)

@@ -22,7 +22,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "helpers"))
 
-from harness import Game, Session, in_new_games  # noqa: E402
+from game import Game, in_new_games  # noqa: E402
+from sessions import Session  # noqa: E402
 from installing import the_package  # noqa: E402
 from playing import (assert_exits_cleanly, bullet_count, first_picture, parse_positions,
                      wait_for_shots, wait_for_window)  # noqa: E402

@@ -12,7 +12,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "helpers"))
 
-from harness import Game, Session  # noqa: E402
+from game import Game  # noqa: E402
+from sessions import Session  # noqa: E402
 from installing import desktop_entry, exec_argv, first_listed_track, install  # noqa: E402
 
 

@@ -2,7 +2,7 @@
 driven through the DevTools Protocol, and Firefox ESR, driven through
 WebDriver BiDi, both headless, behind one interface.
 
-Each browser runs in a fresh profile in a folder of the harness's Session, on
+Each browser runs in a fresh profile in a folder of the test's Session, on
 a debugging port it picks itself, and is started through Session.spawn: it is
 stopped with the session, and killed with the test. Neither reaches beyond
 loopback: their updates, telemetry, safe browsing and the like are off.
@@ -33,8 +33,9 @@ import urllib.request
 
 import websocket
 
-import harness
-from harness import Picture, ScreenshotError, wait_until
+from game import Frames
+from pictures import Picture, ScreenshotError, wait_for_picture
+from waiting import wait_until
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "tools"))
@@ -164,7 +165,7 @@ class Connection:
             pass
 
 
-class Browser(harness.Frames):
+class Browser(Frames):
     """What both browsers offer: a page open in a tab, what it logs, its
     keyboard, pictures of its canvas, and its tab hidden, blurred or shown."""
 
@@ -232,7 +233,7 @@ class Browser(harness.Frames):
                                          % (timeout, self.entries[-5:]))
                 self._changed.wait(left)
 
-    wait_for = wait_for_line  # as harness.Game names it
+    wait_for = wait_for_line  # as game.Game names it
 
     def skip_lines(self):
         """Counts every line so far as read."""
@@ -279,8 +280,8 @@ class Browser(harness.Frames):
         """The first screenshot that satisfies the predicate."""
         def ended(status, what):
             return AssertionError("%s ended (status %r) before %s" % (self.NAME, status, what))
-        return harness.wait_for_picture(shot or self.screenshot, self.proc, ended, predicate,
-                                        timeout, what)
+        return wait_for_picture(shot or self.screenshot, self.proc, ended, predicate, timeout,
+                                what)
 
     # The keyboard: `key` is what the key types (KeyboardEvent.key), `code`
     # its place on the keyboard (KeyboardEvent.code).

@@ -26,7 +26,9 @@ import tempfile
 import threading
 import time
 
-from harness import Game, Picture, ScreenshotError, wait_until
+from game import Game
+from pictures import Picture, ScreenshotError
+from waiting import wait_until
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools")
 EXIT_MARK = "\x1emurk-exit "
@@ -287,7 +289,7 @@ def shell_quote(word):
 
 
 class GuestProcess:
-    """The game's process in the guest, with what harness.Game asks of a
+    """The game's process in the guest, with what game.Game asks of a
     Popen: poll, wait, send_signal, pid and returncode."""
 
     def __init__(self, guest):
@@ -316,7 +318,7 @@ class GuestProcess:
 
 
 class GuestGame(Game):
-    """The game on the guest's console: harness.Game's reading of its
+    """The game on the guest's console: game.Game's reading of its
     output, its keys pressed on the guest's keyboard, its screenshots the
     card's whole picture (see Guest.screenshot)."""
 

@@ -5,7 +5,8 @@ import re
 import signal
 import subprocess
 
-from harness import MonstersInterfered, Unjudged, wait_until
+from game import MonstersInterfered, Unjudged
+from waiting import wait_until
 from view import START, TEXT_ROWS, full_health, glyphs, last_glyph, line_shows, wall_layouts, \
     wall_mismatches
 

@@ -17,7 +17,8 @@ from Xlib import X
 from Xlib import display as xdisplay
 from Xlib.ext import xtest
 
-from harness import WestonSession, claimed_displays, wait_until
+from sessions import WestonSession, claimed_displays
+from waiting import wait_until
 
 # RDP's identifiers of keyboard layouts, and the XKB layout and variant that
 # weston matches each to.

@@ -4,7 +4,7 @@ pipewire-pulse), as a Debian desktop runs it, or the PulseAudio daemon with a
 null sink. Either serves the game through the PulseAudio protocol, and the
 sink's monitor gives back what the game plays.
 
-Everything lives in private folders of the harness's Session (the runtime
+Everything lives in private folders of the test's Session (the runtime
 folder 0700, as a login session's is), and every process is started through
 Session.spawn: stopped with the session, and killed with the test.
 """
@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-from harness import wait_until
+from waiting import wait_until
 
 SINK = "murk-null"
 # The level-1 track at the game's volume, half of full scale, measures 0.04

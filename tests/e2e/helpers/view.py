@@ -5,7 +5,7 @@ pixel."""
 import array
 import math
 
-from harness import rgb
+from pictures import rgb
 
 BLACK = rgb(0, 0, 0)
 WHITE = rgb(255, 255, 255)

@@ -3,7 +3,7 @@ tools/measure-frames alike."""
 
 import subprocess
 
-from harness import Game
+from game import Game
 
 # No Mono or Gecko installer offered on a new prefix, and none of Wine's
 # debugging output among the game's.
