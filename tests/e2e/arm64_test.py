@@ -8,7 +8,8 @@ the frames per second under emulation printed, not judged.
 
 Run as root.
 
-Usage: arm64_package_test.py TOOL PACKAGE_DIR
+    arm64_test.py <tools/arm64-system> <folder of the arm64 package> package_played
+    arm64_test.py --list
 """
 
 import os
@@ -20,13 +21,16 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "helpers"))
-
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "helpers"))
+# The package's own helpers, which the install tests use to find it.
+sys.path.insert(0, os.path.join(HERE, "..", "install"))
+from cases import main, named  # noqa: E402
 from game import Game, in_new_games  # noqa: E402
-from sessions import Session  # noqa: E402
 from installing import the_package  # noqa: E402
 from playing import (assert_exits_cleanly, bullet_count, first_picture, parse_positions,
                      wait_for_shots, wait_for_window)  # noqa: E402
+from sessions import Session  # noqa: E402
 from sound_server import LOUD, PulseAudio, rms  # noqa: E402
 
 # What the game needs from its environment to find the X server and the sound
@@ -134,7 +138,7 @@ def play(tool, layer):
                 game.proc.kill()
 
 
-def main(tool, package_dir):
+def test_package_played(tool, package_dir):
     deb = the_package(package_dir)
     assert deb.endswith("_arm64.deb"), deb
     layer = tempfile.mkdtemp(prefix="murk-arm64-", dir="/var/tmp")
@@ -145,8 +149,9 @@ def main(tool, package_dir):
         in_new_games(lambda: play(tool, layer))
     finally:
         shutil.rmtree(layer, ignore_errors=True)
-    print("arm64 package: installed and played")
 
+
+TESTS = named(globals())
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    main(*sys.argv[1:], tests=TESTS)
