@@ -253,8 +253,13 @@ def dismiss_message_box(game):
             return pressed[-1]
         for box in game.session.x("xdotool", "search", "--onlyvisible", "--name", "^Murkhollow$",
                                   check=False).split():
-            focus = subprocess.run(["xdotool", "windowfocus", "--sync", box],
-                                   env=game.session.x_env(), capture_output=True, timeout=5.0)
+            try:
+                focus = subprocess.run(["xdotool", "windowfocus", "--sync", box],
+                                       env=game.session.x_env(), capture_output=True, timeout=5.0)
+            except subprocess.TimeoutExpired:
+                # On a busy machine the focus can be waited for in vain, the
+                # box still being mapped: refused, as when xdotool says so.
+                continue
             info = game.session.x("xwininfo", "-id", box, check=False)
             size = [re.search(name + r":\s+(\d+)", info) for name in ("Width", "Height")]
             if focus.returncode == 0 and all(size):
