@@ -102,12 +102,4 @@ void add_sprite_columns(const GameState& state, const DisplayState& display, Tin
   }
 }
 
-void draw_sprites(const GameState& state, DisplayState& display, Tint tint) {
-  std::vector<Column> columns;
-  add_sprite_columns(state, display, tint, columns);
-  for (const Column& c : columns) {
-    fill_rect(display.screen, c.x, c.y, c.w, c.h, c.color);
-  }
-}
-
 }  // namespace murk

@@ -23,7 +23,4 @@ void draw_bullet_indicators(const GameState& state, DisplayState& display, Tint 
 void add_sprite_columns(const GameState& state, const DisplayState& display, Tint tint,
                         std::vector<Column>& columns);
 
-// Every monster in list order, then the exit.
-void draw_sprites(const GameState& state, DisplayState& display, Tint tint = {});
-
 }  // namespace murk

@@ -158,6 +158,16 @@ TEST(Draw3d, FullScreenSizesDrawTheSameWay) {
   EXPECT_EQ(count(t.display.screen, GRAY, 0, 540, 1920, 541), 1920);
 }
 
+// The monsters and the exit drawn in turn over what is there, as fill_rect
+// fills each: the order the view's single pass must match.
+void draw_sprites_over(const GameState& state, DisplayState& display, Tint tint) {
+  std::vector<Column> columns;
+  add_sprite_columns(state, display, tint, columns);
+  for (const Column& c : columns) {
+    fill_rect(display.screen, c.x, c.y, c.w, c.h, c.color);
+  }
+}
+
 // The view draws its monsters and exit in the walls' pass and only then the
 // shots' lines, filling the sprites again where the lines lie: the picture
 // must be the one of walls, lines and sprites each drawn over the last.
@@ -209,7 +219,7 @@ TEST(Draw3d, SameAsWallsThenShotsThenSpritesDrawnInTurn) {
           draw_3d(state, ours.display, tint);
           draw_walls(state, reference.display, tint);
           draw_bullet_indicators(state, reference.display, tint);
-          draw_sprites(state, reference.display, tint);
+          draw_sprites_over(state, reference.display, tint);
           const std::string what = std::string(scene.what) + " at " + std::to_string(size.width) +
                                    "x" + std::to_string(size.height) + ", clip " +
                                    std::to_string(clip.x) + (tinted ? ", tinted" : "");
