@@ -60,7 +60,8 @@ class SoundOutput {
 
   // The end of the game: closes the device, or stops reopening it, and lets
   // the mixer unload its decoders. A thread that stays inside the sound
-  // library past SOUND_CLOSE_LIMIT is left there (see sound_thread_abandoned).
+  // library past SOUND_CLOSE_LIMIT, in a try under way or in the closing
+  // itself, is left there (see sound_thread_abandoned).
   void close();
 
  private:
@@ -69,6 +70,7 @@ class SoundOutput {
   std::thread worker_;
 
   void abandon();
+  bool close_device();
   // The opening thread's work, at start-up and after a loss.
   static void open_first(Shared& shared);
   static void reopen_until_open(Shared& shared);

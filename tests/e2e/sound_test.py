@@ -125,12 +125,30 @@ def test_quit_while_away(binary):
     with Session() as session:
         server = PipeWire(session)
         game, _ = start_game(session, server, binary)
+        killed = time.monotonic()
         server.kill()
         assert game.wait_for(lambda l: not l.startswith("FPS: "), 10.0) == LOST
+        print("lost after %.2f s" % (game.stamps[game.cursor - 1] - killed))
         game.frames(30)
         started = time.monotonic()
         assert_exits_cleanly(game)
         print("ended %.2f s after SIGTERM" % (time.monotonic() - started))
+
+
+def test_quit_while_frozen(binary):
+    """Closed while the server is stopped, the game ends promptly and
+    cleanly, though SDL's audio thread, which closing the output waits for,
+    waits on the server."""
+    with Session() as session:
+        server = PipeWire(session)
+        game, _ = start_game(session, server, binary)
+        assert_heard(server, "before the server stops")
+        server.freeze()
+        game.frames(30)
+        started = time.monotonic()
+        assert_exits_cleanly(game)
+        print("ended %.2f s after SIGTERM" % (time.monotonic() - started))
+        server.thaw()
 
 
 def test_music(binary):

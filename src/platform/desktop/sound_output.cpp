@@ -52,8 +52,8 @@ bool open_device() {
 // Who may call the mixer and SDL's audio: the main thread while Open, the
 // opening thread while Opening or Reopening. The lock guards these fields
 // only and is never held across a call into a library, so the main thread
-// never waits on it for long.
-enum class SoundState { Closed, Opening, Open, Failed, Reopening, Reopened, Abandoned };
+// never waits on it for long. The closing thread alone, while Closing.
+enum class SoundState { Closed, Opening, Open, Failed, Reopening, Reopened, Closing, Abandoned };
 
 struct SoundOutput::Shared {
   std::mutex mutex;
@@ -210,15 +210,39 @@ void SoundOutput::close() {
   if (state == SoundState::Abandoned) {
     return;  // the mixer may be in use under that thread
   }
-  shared_->state = SoundState::Closed;
+  const bool open = state == SoundState::Open || state == SoundState::Reopened;
+  shared_->state = open ? SoundState::Closing : SoundState::Closed;
   lock.unlock();
   if (worker_.joinable()) {
     worker_.join();
   }
-  if (state == SoundState::Open || state == SoundState::Reopened) {
-    Mix_CloseAudio();
+  if (open && !close_device()) {
+    abandon();
+    return;
   }
   Mix_Quit();
+}
+
+// Closing the device joins SDL's audio thread, which a server that stopped
+// answering holds for ever: on a thread of its own, within SOUND_CLOSE_LIMIT.
+bool SoundOutput::close_device() {
+  worker_ = std::thread([shared = shared_] {
+    const SdlThreadData thread_data;
+    Mix_CloseAudio();
+    const std::lock_guard lock(shared->mutex);
+    if (shared->state == SoundState::Closing) {
+      shared->state = SoundState::Closed;
+    }
+    shared->changed.notify_all();
+  });
+  std::unique_lock lock(shared_->mutex);
+  if (!shared_->changed.wait_for(lock, SOUND_CLOSE_LIMIT,
+                                 [&] { return shared_->state != SoundState::Closing; })) {
+    return false;
+  }
+  lock.unlock();
+  worker_.join();
+  return true;
 }
 
 void SoundOutput::abandon() {
