@@ -35,6 +35,7 @@ target_sources(murk_media PRIVATE
   src/platform/desktop/fullscreen.cpp
   src/platform/desktop/held_keys.cpp
   src/platform/desktop/sound_output.cpp
+  src/platform/desktop/stall_watch.cpp
   src/platform/desktop/wake_up_margin.cpp
 )
 # The sound output opens on a thread of its own, and reaches ALSA, when it is

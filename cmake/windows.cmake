@@ -20,6 +20,7 @@ target_sources(murk_media PRIVATE
   src/platform/desktop/fullscreen.cpp
   src/platform/desktop/held_keys.cpp
   src/platform/desktop/sound_output.cpp
+  src/platform/desktop/stall_watch.cpp
   src/platform/desktop/wake_up_margin.cpp
   src/platform/sdl_only/display_connection.cpp
   src/platform/sdl_only/keyboard_layout.cpp

@@ -107,6 +107,7 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
   // A display that went away since the last frame, found before SDL reads
   // it again (see DisplayConnection::check).
   connection_->check();
+  bool sound_lost = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) {
@@ -114,6 +115,7 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
     } else if (event.type == SDL_AUDIODEVICEREMOVED && event.adevice.iscapture == 0 &&
                sound_.lost_with(event.adevice.which)) {
       commands.push_back(Command::SoundOutputLost);
+      sound_lost = true;
     } else if (event.type == sound_back_event_) {
       commands.push_back(Command::SoundOutputBack);
     } else if (event.type == SDL_WINDOWEVENT &&
@@ -131,6 +133,10 @@ void SdlPlatform::drain_events(std::vector<Command>& commands, DisplayState& dis
         commands.push_back(Command::ToggleFullscreen);
       }
     }
+  }
+  // A server that went quiet without SDL saying so (see StallWatch).
+  if (!sound_lost && sound_.stalled()) {
+    commands.push_back(Command::SoundOutputLost);
   }
   // A display server that went away reads as a quit request: this ends the
   // game as the failure it is instead.

@@ -21,6 +21,11 @@ inline constexpr std::chrono::milliseconds SOUND_RETRY_PACE{500};
 // How long the end of the game waits for a try under way before it gives up
 // on the thread that makes it.
 inline constexpr std::chrono::seconds SOUND_CLOSE_LIMIT{1};
+// How long an open output may ask the mixer for nothing before it counts as
+// lost, and over how many frames at least. A PulseAudio sink with nothing
+// else to play may take two seconds of sound at a time.
+inline constexpr std::chrono::seconds SOUND_STALL_LIMIT{4};
+inline constexpr int SOUND_STALL_CHECKS = 60;
 
 // The mixer's device as the game asks for it.
 inline constexpr int SOUND_FREQUENCY = 44100;
@@ -54,6 +59,10 @@ class SoundOutput {
   // (`which` as SDL_AUDIODEVICEREMOVED gives it): whether that took the
   // game's output away.
   bool lost_with(unsigned which);
+
+  // On the main thread, once a frame: whether the open output has asked the
+  // mixer for nothing for SOUND_STALL_LIMIT, lost without SDL saying so.
+  bool stalled();
 
   // True, once, when the reopened output is the main thread's again.
   bool take_back();

@@ -135,6 +135,34 @@ def test_quit_while_away(binary):
         print("ended %.2f s after SIGTERM" % (time.monotonic() - started))
 
 
+def test_frozen_mid_game(binary):
+    """A server stopped mid-game keeps its sockets and answers nothing: SDL
+    says nothing either, but the mixer is asked for no more sound, and after
+    the game's limit on that the output counts as lost. Once the server
+    answers again, the level's track plays again."""
+    with Session() as session:
+        server = PipeWire(session)
+        game, playing = start_game(session, server, binary)
+        assert_heard(server, "before the server stops")
+
+        frozen = time.monotonic()
+        server.freeze()
+        line = game.wait_for(lambda l: not l.startswith("FPS: "), 15.0)
+        assert line == LOST, line
+        print("lost %.2f s after the server stopped" % (game.stamps[game.cursor - 1] - frozen))
+        game.wait_for_picture(music_line(RED), what="the loss in red on the music line")
+
+        thawed = time.monotonic()
+        server.thaw()
+        line = game.wait_for(lambda l: not l.startswith("FPS: "), 10.0)
+        assert line == playing, "%r, not %r again" % (line, playing)
+        print("\"Playing music:\" %.2f s after the server went on"
+              % (game.stamps[game.cursor - 1] - thawed))
+        assert_heard(server, "once the server answers again")
+        assert len(server.streams()) == 1, "streams: %r" % server.streams()
+        assert_exits_cleanly(game)
+
+
 def test_quit_while_frozen(binary):
     """Closed while the server is stopped, the game ends promptly and
     cleanly, though SDL's audio thread, which closing the output waits for,

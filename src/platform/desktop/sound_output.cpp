@@ -5,17 +5,22 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 #include <utility>
 
 #include "platform/desktop/audio_system.hpp"
+#include "platform/desktop/stall_watch.hpp"
 
 namespace murk {
 
 namespace {
 
 std::atomic<bool> abandoned{false};
+// The buffers the mixer has filled, counted on SDL's audio thread: the one
+// mixer of the process, whichever device it plays on.
+std::atomic<std::uint64_t> buffers_filled{0};
 
 // Whether the player (or a test) named a driver: in SDL_AUDIODRIVER, which
 // SDL reads before any hint of ours, or in a hint that overrides ours.
@@ -43,8 +48,16 @@ struct SdlThreadData {
   ~SdlThreadData() { SDL_TLSCleanup(); }
 };
 
+void count_filled(void*, Uint8*, int) {
+  buffers_filled.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool open_device() {
-  return Mix_OpenAudio(SOUND_FREQUENCY, AUDIO_S16SYS, SOUND_CHANNELS, SOUND_BUFFER_SAMPLES) == 0;
+  if (Mix_OpenAudio(SOUND_FREQUENCY, AUDIO_S16SYS, SOUND_CHANNELS, SOUND_BUFFER_SAMPLES) != 0) {
+    return false;
+  }
+  Mix_SetPostMix(count_filled, nullptr);
+  return true;
 }
 
 }  // namespace
@@ -66,6 +79,8 @@ struct SoundOutput::Shared {
   // is away, and on a desktop take the card from under the server.
   std::string driver;
   std::function<void()> reopened;
+  // The main thread's watch on buffers_filled.
+  StallWatch watch{SOUND_STALL_LIMIT, SOUND_STALL_CHECKS};
 };
 
 void SoundOutput::open_first(Shared& shared) {
@@ -178,6 +193,18 @@ bool SoundOutput::lost_with(unsigned which) {
     }
   }
   return SDL_GetNumAudioDevices(0) <= 0;
+}
+
+bool SoundOutput::stalled() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->state != SoundState::Open) {
+      shared_->watch.restart();
+      return false;
+    }
+  }
+  return shared_->watch.stalled(buffers_filled.load(std::memory_order_relaxed),
+                                std::chrono::steady_clock::now());
 }
 
 bool SoundOutput::take_back() {

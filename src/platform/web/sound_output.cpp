@@ -40,6 +40,12 @@ bool SoundOutput::lost_with(unsigned) {
   return false;
 }
 
+// Nor does it stall: before the first key or click the page's sound is held
+// back on purpose, and the mixer asked for nothing.
+bool SoundOutput::stalled() {
+  return false;
+}
+
 bool SoundOutput::take_back() {
   return false;
 }
