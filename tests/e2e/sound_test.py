@@ -40,6 +40,14 @@ def start_game(session, server, binary):
     return game, line
 
 
+def wait_for_loss(game, since, timeout):
+    """The game's next line but for frames, which must say the output is
+    lost: how long after `since` it came."""
+    line = game.wait_for(lambda l: not l.startswith("FPS: "), timeout)
+    assert line == LOST, line
+    return game.stamps[game.cursor - 1] - since
+
+
 def assert_heard(server, what):
     recorder = server.recorder()
     try:
@@ -77,9 +85,7 @@ def check_restart(binary, server_type):
 
         killed = time.monotonic()
         server.kill()
-        line = game.wait_for(lambda l: not l.startswith("FPS: "), 10.0)
-        assert line == LOST, line
-        print("lost after %.2f s" % (game.stamps[game.cursor - 1] - killed))
+        print("lost after %.2f s" % wait_for_loss(game, killed, 10.0))
         game.wait_for_picture(music_line(RED), what="the loss in red on the music line")
 
         # Three seconds of outage: W still walks, every frame still comes.
@@ -127,8 +133,7 @@ def test_quit_while_away(binary):
         game, _ = start_game(session, server, binary)
         killed = time.monotonic()
         server.kill()
-        assert game.wait_for(lambda l: not l.startswith("FPS: "), 10.0) == LOST
-        print("lost after %.2f s" % (game.stamps[game.cursor - 1] - killed))
+        print("lost after %.2f s" % wait_for_loss(game, killed, 10.0))
         game.frames(30)
         started = time.monotonic()
         assert_exits_cleanly(game)
@@ -147,9 +152,7 @@ def test_frozen_mid_game(binary):
 
         frozen = time.monotonic()
         server.freeze()
-        line = game.wait_for(lambda l: not l.startswith("FPS: "), 15.0)
-        assert line == LOST, line
-        print("lost %.2f s after the server stopped" % (game.stamps[game.cursor - 1] - frozen))
+        print("lost %.2f s after the server stopped" % wait_for_loss(game, frozen, 15.0))
         game.wait_for_picture(music_line(RED), what="the loss in red on the music line")
 
         thawed = time.monotonic()
