@@ -324,6 +324,21 @@ def test_full_screen_refused(run, _linux):
     in_new_pages(run, play)
 
 
+# The rate printed is the mean over the clock's last 10 frames. One frame
+# that took a wait of a second or more as its own drags it under 10 for ten
+# frames, while a browser slowed by a loaded machine stays well above that.
+TOOK_A_WAIT = 10.0
+
+
+def assert_no_frame_took(lines, wait):
+    rates = [float(l[len("FPS: "):]) for l in lines if l.startswith("FPS: ")]
+    assert rates, "no frames ran"
+    lowest = min(range(len(rates)), key=rates.__getitem__)
+    assert rates[lowest] > TOOK_A_WAIT, "a frame took %s: rates %r, the lowest %g at frame %d" % (
+        wait, rates[:12], rates[lowest], lowest)
+    print("the lowest rate after %s: %g" % (wait, rates[lowest]))
+
+
 def test_hidden(run, _linux):
     """A hidden page runs no frames; shown again, the game goes on from
     where it stood: the same view, the player in place, the HUD whole."""
@@ -345,10 +360,8 @@ def test_hidden(run, _linux):
         game.frames(30)
         # The frame clock does not count the time hidden: no frame after it
         # takes the seconds away as its own, which would move every monster
-        # by them at once, and the rate over the last frames shows none.
-        rates = [float(l[len("FPS: "):]) for l in game.lines()[shown_from:]
-                 if l.startswith("FPS: ")]
-        assert rates and min(rates) > 30.0, "a frame took the time hidden: rates %r" % rates[:12]
+        # by them at once.
+        assert_no_frame_took(game.lines()[shown_from:], "the time hidden")
         game.skip_lines()
         game.frames(5)
         after = first_picture(game)
@@ -493,8 +506,7 @@ def test_in_frame(run, _linux):
     wait_until(lambda: not notice_shown(game), 5.0, "the notice gone after the click")
     game.skip_lines()
     game.frames(30)
-    rates = [float(l[len("FPS: "):]) for l in game.lines()[mark:] if l.startswith("FPS: ")]
-    assert min(rates) > 30.0, "a frame took the time waited: rates %r" % rates[:12]
+    assert_no_frame_took(game.lines()[mark:], "the time waited")
     first_picture(game)
     lines = walk(game, "w", "KeyW", "W pressed", 5)
     assert parse_positions(lines), "W did not walk after the click: %r" % lines[-5:]
