@@ -324,19 +324,24 @@ def test_full_screen_refused(run, _linux):
     in_new_pages(run, play)
 
 
-# The rate printed is the mean over the clock's last 10 frames. One frame
-# that took a wait of a second or more as its own drags it under 10 for ten
-# frames, while a browser slowed by a loaded machine stays well above that.
-TOOK_A_WAIT = 10.0
+# The rate printed is the mean over the clock's last 10 frames. A frame that
+# took a wait as its own makes those 10 span the whole wait, so the rate falls
+# to 10 over the wait's seconds or under, for ten frames. The bound is twice
+# that: clear of the fault, and of a browser slowed by a loaded machine
+# (WebKit's drawing dips to 14 frames a second on two busy cores).
+CLOCK_FRAMES = 10
+HIDDEN = 4.0
+WAITED = 4.0
 
 
-def assert_no_frame_took(lines, wait):
+def assert_no_frame_took(lines, wait, what):
     rates = [float(l[len("FPS: "):]) for l in lines if l.startswith("FPS: ")]
     assert rates, "no frames ran"
     lowest = min(range(len(rates)), key=rates.__getitem__)
-    assert rates[lowest] > TOOK_A_WAIT, "a frame took %s: rates %r, the lowest %g at frame %d" % (
-        wait, rates[:12], rates[lowest], lowest)
-    print("the lowest rate after %s: %g" % (wait, rates[lowest]))
+    bound = 2 * CLOCK_FRAMES / wait
+    assert rates[lowest] > bound, "a frame took %s: rates %r, the lowest %g at frame %d" % (
+        what, rates[:12], rates[lowest], lowest)
+    print("the lowest rate after %s: %g, the bound %g" % (what, rates[lowest], bound))
 
 
 def test_hidden(run, _linux):
@@ -350,10 +355,12 @@ def test_hidden(run, _linux):
         # A frame already on its way may still come.
         time.sleep(0.5)
         hidden_from = len(game.lines())
-        time.sleep(4.0)
+        time.sleep(HIDDEN)
         hidden = game.lines()[hidden_from:]
         game.show()
-        shown_from = len(game.lines())
+        # The frames counted from here on are the shown page's, not those
+        # that ran before it was hidden and were not read yet.
+        shown_from = game.skip_lines()
         wait_until(lambda: game.visibility() == "visible", 10.0, "the page shown again")
         assert not [l for l in hidden if l.startswith("FPS: ")], \
             "frames while hidden: %r" % hidden[:5]
@@ -361,7 +368,7 @@ def test_hidden(run, _linux):
         # The frame clock does not count the time hidden: no frame after it
         # takes the seconds away as its own, which would move every monster
         # by them at once.
-        assert_no_frame_took(game.lines()[shown_from:], "the time hidden")
+        assert_no_frame_took(game.lines()[shown_from:], HIDDEN, "the time hidden")
         game.skip_lines()
         game.frames(5)
         after = first_picture(game)
@@ -370,7 +377,7 @@ def test_hidden(run, _linux):
         assert not parse_positions(game.lines()), "the player moved"
         assert after.box(0, 180, 800, 600) == before.box(0, 180, 800, 600) or \
             not wall_mismatches(after, wall_columns(*START, 800, 600)), "the view changed"
-        print("%s: %d lines while hidden 4 s" % (game.NAME, len(hidden)))
+        print("%s: %d lines while hidden %g s" % (game.NAME, len(hidden), HIDDEN))
     in_new_pages(run, play)
 
 
@@ -496,7 +503,7 @@ def test_in_frame(run, _linux):
     assert notice_shown(game), "no notice while the page lacks the keyboard"
     mark = len(game.lines())
     game.press("w")
-    time.sleep(2.0)
+    time.sleep(WAITED)
     waited = game.lines()[mark:]
     assert not [l for l in waited if l.startswith("FPS: ")], "the world ran: %r" % waited[:5]
     assert game.evaluate("document.getElementById('text').value") == "w", \
@@ -506,7 +513,7 @@ def test_in_frame(run, _linux):
     wait_until(lambda: not notice_shown(game), 5.0, "the notice gone after the click")
     game.skip_lines()
     game.frames(30)
-    assert_no_frame_took(game.lines()[mark:], "the time waited")
+    assert_no_frame_took(game.lines()[mark:], WAITED, "the time waited")
     first_picture(game)
     lines = walk(game, "w", "KeyW", "W pressed", 5)
     assert parse_positions(lines), "W did not walk after the click: %r" % lines[-5:]
