@@ -40,11 +40,12 @@ def start_game(session, server, binary):
     return game, line
 
 
-def wait_for_loss(game, since, timeout):
-    """The game's next line but for frames, which must say the output is
-    lost: how long after `since` it came."""
-    line = game.wait_for(lambda l: not l.startswith("FPS: "), timeout)
-    assert line == LOST, line
+def said_after(game, want, since, timeout, between=("FPS: ",)):
+    """The game's next line but for those that start with `between` (its
+    frames' lines, unless told), which must be `want`: how long after
+    `since` it came."""
+    line = game.wait_for(lambda l: not l.startswith(between), timeout)
+    assert line == want, "%r, not %r" % (line, want)
     return game.stamps[game.cursor - 1] - since
 
 
@@ -85,7 +86,7 @@ def check_restart(binary, server_type):
 
         killed = time.monotonic()
         server.kill()
-        print("lost after %.2f s" % wait_for_loss(game, killed, 10.0))
+        print("lost after %.2f s" % said_after(game, LOST, killed, 10.0))
         game.wait_for_picture(music_line(RED), what="the loss in red on the music line")
 
         # Three seconds of outage: W still walks, every frame still comes.
@@ -113,12 +114,10 @@ def check_restart(binary, server_type):
             heard = recorder.until_loud(10.0, level=LOUD)
         finally:
             recorder.stop()
-        line = game.wait_for(lambda l: not l.startswith(("FPS: ", "W pressed", "Player pos: ")),
-                             10.0)
-        assert line == playing, "%r, not %r again" % (line, playing)
+        playing_again = said_after(game, playing, back, 10.0,
+                                   between=("FPS: ", "W pressed", "Player pos: "))
         print("from the server's start (answering after %.2f s): \"Playing music:\" after "
-              "%.2f s, sound after %.2f s"
-              % (serving - back, game.stamps[game.cursor - 1] - back, heard - back))
+              "%.2f s, sound after %.2f s" % (serving - back, playing_again, heard - back))
         game.wait_for_picture(music_line(YELLOW), what="Playing: in yellow again")
         assert len(server.streams()) == 1, "streams: %r" % server.streams()
         assert_exits_cleanly(game)
@@ -133,7 +132,7 @@ def test_quit_while_away(binary):
         game, _ = start_game(session, server, binary)
         killed = time.monotonic()
         server.kill()
-        print("lost after %.2f s" % wait_for_loss(game, killed, 10.0))
+        print("lost after %.2f s" % said_after(game, LOST, killed, 10.0))
         game.frames(30)
         started = time.monotonic()
         assert_exits_cleanly(game)
@@ -152,15 +151,13 @@ def test_frozen_mid_game(binary):
 
         frozen = time.monotonic()
         server.freeze()
-        print("lost %.2f s after the server stopped" % wait_for_loss(game, frozen, 15.0))
+        print("lost %.2f s after the server stopped" % said_after(game, LOST, frozen, 15.0))
         game.wait_for_picture(music_line(RED), what="the loss in red on the music line")
 
         thawed = time.monotonic()
         server.thaw()
-        line = game.wait_for(lambda l: not l.startswith("FPS: "), 10.0)
-        assert line == playing, "%r, not %r again" % (line, playing)
         print("\"Playing music:\" %.2f s after the server went on"
-              % (game.stamps[game.cursor - 1] - thawed))
+              % said_after(game, playing, thawed, 10.0))
         assert_heard(server, "once the server answers again")
         assert len(server.streams()) == 1, "streams: %r" % server.streams()
         assert_exits_cleanly(game)
