@@ -15,6 +15,7 @@ loaded again), up to three times.
 """
 
 import json
+import math
 import os
 import re
 import shutil
@@ -350,25 +351,32 @@ def test_hidden(run, _linux):
     def play(game):
         before = first_picture(game)
         game.frames(10)
+        first = len(game.lines())
         game.hide()
         wait_until(lambda: game.visibility() == "hidden", 10.0, "the page hidden")
         # A frame already on its way may still come.
         time.sleep(0.5)
-        hidden_from = len(game.lines())
+        hidden_at = game.page_time()
         time.sleep(HIDDEN)
-        hidden = game.lines()[hidden_from:]
+        shown_at = game.page_time()
         game.show()
-        # The frames counted from here on are the shown page's, not those
-        # that ran before it was hidden and were not read yet.
-        shown_from = game.skip_lines()
         wait_until(lambda: game.visibility() == "visible", 10.0, "the page shown again")
+
+        # Each line is placed by when the page logged it, not by when it
+        # arrived: a busy machine may deliver the line of a frame from before
+        # the hiding seconds late.
+        def logged(start, end=math.inf):
+            return [l for t, l in game.stamped_lines(first) if start <= t < end]
+
+        wait_until(lambda: len([l for l in logged(shown_at) if l.startswith("FPS: ")]) >= 30,
+                   20.0, "30 frames once shown")
+        hidden = logged(hidden_at, shown_at)
         assert not [l for l in hidden if l.startswith("FPS: ")], \
             "frames while hidden: %r" % hidden[:5]
-        game.frames(30)
         # The frame clock does not count the time hidden: no frame after it
         # takes the seconds away as its own, which would move every monster
         # by them at once.
-        assert_no_frame_took(game.lines()[shown_from:], HIDDEN, "the time hidden")
+        assert_no_frame_took(logged(shown_at), HIDDEN, "the time hidden")
         game.skip_lines()
         game.frames(5)
         after = first_picture(game)

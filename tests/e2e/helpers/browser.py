@@ -213,6 +213,10 @@ class Browser(Frames):
         with self._changed:
             return list(zip(self.stamps[start:], self.entries[start:]))
 
+    def page_time(self):
+        """The browser's time now, in the clock of the lines' stamps."""
+        return self.evaluate("performance.timeOrigin + performance.now()")
+
     def wait_for_line(self, predicate, timeout=20.0):
         """The first unread line that satisfies the predicate; the lines up to
         it count as read. An error at the deadline, or once the browser ended."""
