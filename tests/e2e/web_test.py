@@ -364,7 +364,7 @@ def test_hidden(run, _linux):
 
         # Each line is placed by when the page logged it, not by when it
         # arrived: a busy machine may deliver the line of a frame from before
-        # the hiding seconds late.
+        # the hiding later than the half second allowed above.
         def logged(start, end=math.inf):
             return [l for t, l in game.stamped_lines(first) if start <= t < end]
 
